@@ -1,0 +1,38 @@
+# Thin wrapper over CMake presets. `make run` and `make test` install what they need first.
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps deps-run linux win32 run test test-linux test-win32 bench clean format
+
+all: linux win32
+
+deps:
+	@bash tools/install-deps.sh all
+
+deps-run:
+	@bash tools/install-deps.sh run
+
+linux: deps-run
+	@cmake --preset linux >/dev/null
+	@cmake --build --preset linux -j $(JOBS)
+
+win32: deps
+	@cmake --preset win32 >/dev/null
+	@cmake --build --preset win32 -j $(JOBS)
+
+run: linux
+	@bash tools/run-linux.sh
+
+test: deps
+	@$(MAKE) --no-print-directory linux win32
+	@bash tools/run-tests.sh
+
+bench: deps
+	@$(MAKE) --no-print-directory linux win32
+	@bash bench/run.sh
+
+format:
+	@clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf build

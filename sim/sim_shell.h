@@ -1,0 +1,47 @@
+// A recording tray shell: keeps every record handed to the notification area (decoded back
+// into fields), every popup menu shown, and what the icon currently looks like.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "core/seam.h"
+#include "core/tray/tray_icon.h"
+
+namespace orv::sim {
+
+class SimShell : public TrayShell {
+public:
+    struct Call {
+        TrayMessage message;
+        TrayRecordBytes bytes;
+        TrayIconRecord record;  // decoded from bytes
+    };
+    struct ShownMenu {
+        Menu menu;
+        MenuAlign align;
+    };
+
+    static constexpr std::uint32_t kWindow = 0x00010042;
+
+    std::uint32_t windowHandle() const override { return kWindow; }
+    // Frames get 0x1000 + colour * 16 + frame; the lock 0x2001, the unlocked picture 0x2002.
+    std::uint32_t pictureHandle(const Picture& picture) const override;
+    void notifyIcon(TrayMessage message, const TrayRecordBytes& record) override;
+    void hideFromTaskList() override { ++hiddenFromTaskList; }
+    void bringToForeground() override { ++foregroundCalls; }
+    void showPopupMenu(const Menu& menu, MenuAlign align) override {
+        menus.push_back({menu, align});
+    }
+
+    static Picture pictureOf(std::uint32_t handle);  // inverse of pictureHandle
+
+    std::vector<Call> calls;
+    std::vector<ShownMenu> menus;
+    int hiddenFromTaskList = 0;
+    int foregroundCalls = 0;
+    bool iconPresent = false;
+    std::uint32_t currentIcon = 0;  // hIcon as the shell last took it
+};
+
+}  // namespace orv::sim

@@ -1,0 +1,54 @@
+// What the tray icon's notifications do: the locked branch, the common step of every
+// notification, the right-click menu and the left-click action; and the Properties command.
+#include "core/app/app.h"
+#include "core/settings/properties_presenter.h"
+
+namespace orv {
+
+void App::HandleButtons(int buttonState) {
+    if (state.DrivesLocked) {
+        if (buttonState == 1 || buttonState == 2) {
+            m.shell.showPopupMenu(menus.Unlock(), MenuAlign::RightEdgeAtPointer);
+        }
+        return;
+    }
+
+    Timer2.SetEnabled(true);
+    if (state.AutoCloseMouse) CloseDrive(state.PRIM_DRIVE);
+
+    if (buttonState == 2) {
+        m.shell.bringToForeground();
+        StartSpinRun();  // the main menu opening starts a spin run
+        m.shell.showPopupMenu(menus.Main(), MenuAlign::LeftEdgeAtPointer);
+        return;
+    }
+    if (buttonState != 1) return;
+
+    if (!state.DiscPresent) {
+        EjectDrive(state.PRIM_DRIVE);
+        return;
+    }
+    // Read at each click, so a change in the Properties dialog applies to the next one;
+    // a setting that cannot be read counts as "01".
+    if (settings.Is(Key::OpenClick, "01")) {
+        EjectDrive(state.PRIM_DRIVE);
+        return;
+    }
+    if (settings.Is(Key::OpenExplore, "01")) {
+        DiscInfoCommand();
+        ExploreCommand();
+    }
+}
+
+void App::PropertiesCommand() {
+    // Touching the dialog loads it first when it is not loaded; a reopened dialog starts
+    // from the store again.
+    if (!dialog_ || !dialog_->loaded()) dialog_ = std::make_unique<PropertiesPresenter>(*this);
+    const int n = CountOf(state.CdDrives);
+    for (int k = 1; k <= n; ++k) {
+        dialog_->AddPrimaryDriveChoice(state.CdDrives[static_cast<std::size_t>(k)]);
+    }
+    dialog_->Show();
+}
+
+}  // namespace orv

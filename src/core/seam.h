@@ -1,0 +1,245 @@
+// The seam: everything the portable core needs from a machine, as a few small interfaces.
+// A port (src/ports/win32, src/ports/linux) or the simulated machine (sim/) implements them;
+// the core never touches a clock, a device, a window or a file except through these calls.
+// All calls are made on the one user-interface thread. Texts are in the platform's narrow
+// encoding (the ANSI code page on Windows, UTF-8 on Linux).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/app/menu_model.h"
+#include "core/settings/properties_view.h"
+
+namespace orv {
+
+// ---------------------------------------------------------------------------------------
+// Tray shell: the notification-area icon and the hidden main window.
+
+// The 488-byte ANSI NOTIFYICONDATA image that the tray icon operations build.
+using TrayRecordBytes = std::array<std::uint8_t, 488>;
+
+enum class TrayMessage : std::uint32_t { Add = 0, Modify = 1, Delete = 2 };
+
+// A picture the icon can show. Colour sets by colour index: 0 Gold, 1 Silver, 2 Bronze,
+// 3 DarkSilver; frames 0 to 7 (Gold and DarkSilver have 0 to 6).
+struct Picture {
+    enum class Kind { Frame, Lock, Unlock };
+    Kind kind = Kind::Frame;
+    int colour = 0;
+    int frame = 0;
+    static Picture frameOf(int colour, int frame) { return {Kind::Frame, colour, frame}; }
+    static Picture lock() { return {Kind::Lock, 0, 0}; }
+    static Picture unlock() { return {Kind::Unlock, 0, 0}; }
+};
+
+class TrayShell {
+public:
+    virtual ~TrayShell() = default;
+    // Handle of the hidden main window that receives the icon's callback message. Called
+    // by every tray icon operation to fill `hWnd`. Never fails.
+    virtual std::uint32_t windowHandle() const = 0;
+    // Handle of a picture, loaded once by the port and kept for the whole run, for the
+    // record's `hIcon`. 0 when the port has no such picture.
+    virtual std::uint32_t pictureHandle(const Picture& picture) const = 0;
+    // Hands the record to the shell (Shell_NotifyIconA or its translation). Called once per
+    // tray icon operation. The result is not examined by the core: a failure leaves the
+    // icon as it was, silently.
+    virtual void notifyIcon(TrayMessage message, const TrayRecordBytes& record) = 0;
+    // Takes the program out of the system's task list. Called once, when the icon is added.
+    virtual void hideFromTaskList() = 0;
+    // Brings the hidden main window to the foreground so that a popup menu closes when the
+    // user clicks elsewhere. Called before the main menu is shown.
+    virtual void bringToForeground() = 0;
+    // Shows a popup menu at the pointer and returns at once or after the choice. The chosen
+    // item comes back through App::onMenuCommand; dismissing the menu reports nothing.
+    virtual void showPopupMenu(const Menu& menu, MenuAlign align) = 0;
+};
+
+// ---------------------------------------------------------------------------------------
+// Timers, the event pump and the tick counter.
+
+enum class TimerId { Timer2, Timer3, Timer4, Timer6, Timer7 };
+constexpr int kTimerCount = 5;
+
+class EventLoop {
+public:
+    virtual ~EventLoop() = default;
+    // Milliseconds since some start, wrapping at 2^32 (GetTickCount). Read by Pause.
+    virtual std::uint32_t tickCount() = 0;
+    // Called by a core Timer whenever its enabled flag or interval changes. While enabled,
+    // the loop calls App::onTimer(id) every `intervalMs` (counted from this call). Disabled:
+    // no more ticks. Enabling an enabled timer with the same interval never comes here.
+    virtual void scheduleTimer(TimerId id, bool enabled, std::uint32_t intervalMs) = 0;
+    // Dispatches every pending event (timer ticks, tray notifications, menu and dialog
+    // events) into the core; when none is pending, waits in the OS at most `maxWaitMs` for
+    // one to arrive. Called by Pause, so handlers nest inside it.
+    virtual void pumpEvents(std::uint32_t maxWaitMs) = 0;
+    // Ends the process at once: no further handler runs. Called at the end of shutdown.
+    virtual void endProcess() = 0;
+};
+
+// ---------------------------------------------------------------------------------------
+// Drives. A drive string is what the port lists: a root such as "D:\" on Windows, a device
+// path such as "/dev/sr0" on Linux (see DriveNaming).
+
+// How a port names its drives; the core derives every other drive form from it.
+enum class DriveNaming {
+    Letters,      // roots "D:\"; the lock takes "D:", a per-drive entry the letter "D"
+    DevicePaths,  // "/dev/sr0" everywhere, unchanged
+};
+
+constexpr std::uint32_t kDriveCdrom = 5;
+
+// One tray movement: the drive string as the caller gave it, and the two multimedia
+// command strings the core formed for it. A Windows port sends the strings; a port
+// without the multimedia interface moves the tray of `drive` directly.
+struct DoorCommand {
+    std::string drive;
+    bool open = true;
+    std::string openCommand;  // "Open D: Alias DriveD Type CDAudio"
+    std::string doorCommand;  // "Set DriveD Door Open" / "Set DriveD Door Closed"
+};
+
+// What a volume query wrote. The label and file-system buffers arrive holding 1024 spaces;
+// on success the port writes the text followed by a NUL at their start, and on failure it
+// leaves them untouched (which is how "No Disc" is recognised).
+struct VolumeBuffers {
+    std::string label;
+    std::string fileSystem;
+    std::uint32_t serial = 0;
+    std::uint32_t maxComponentLength = 0;
+    std::uint32_t flags = 0;
+};
+
+struct DiskSpace {
+    std::optional<std::uint64_t> availableToUser;  // nullopt: could not be read
+    std::optional<std::uint64_t> totalSize;
+};
+
+class DriveSystem {
+public:
+    virtual ~DriveSystem() = default;
+    virtual DriveNaming naming() const = 0;
+    // Every drive string, each followed by one NUL, in the system's order, as a buffer of
+    // `bufferLength` characters receives them (GetLogicalDriveStringsA). Empty on failure.
+    virtual std::string logicalDriveStrings(std::uint32_t bufferLength) = 0;
+    // The drive type (kDriveCdrom for a CD-ROM drive); 0 or 1 for unknown or missing.
+    virtual std::uint32_t driveType(const std::string& drive) = 0;
+    // Volume query of `drive` into `buffers` (see VolumeBuffers). Result not examined.
+    virtual void queryVolume(const std::string& drive, VolumeBuffers& buffers) = 0;
+    // Moves a tray. Failures are silent and change nothing.
+    virtual void moveTray(const DoorCommand& command) = 0;
+    // Prevents (true) or allows (false) media removal on the device path ("\\.\D:" or
+    // "/dev/sr0"); the lock must outlive the handle used. True only when the device was
+    // opened and the request accepted.
+    virtual bool setMediaLock(const std::string& devicePath, bool prevent) = 0;
+    // Free space available to the user and total size of the drive named `driveName`
+    // ("D:" or "/dev/sr0"); a figure that cannot be read is nullopt.
+    virtual DiskSpace diskSpace(const std::string& driveName) = 0;
+};
+
+// ---------------------------------------------------------------------------------------
+// Settings store and the start-with-the-system entry.
+
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    // The value of `key` in `section` of application `app`; the empty text when missing.
+    // nullopt only when the read itself failed (the core then acts as the program's rules
+    // for a failed read say).
+    virtual std::optional<std::string> read(const std::string& app, const std::string& section,
+                                            const std::string& key) = 0;
+    // Creates or replaces the value, creating section and key. False when it could not be
+    // written; every other value stays as it was.
+    virtual bool write(const std::string& app, const std::string& section, const std::string& key,
+                       const std::string& value) = 0;
+};
+
+constexpr std::uint32_t kHkeyClassesRoot = 0x80000000u;
+constexpr std::uint32_t kHkeyCurrentUser = 0x80000001u;
+
+class StartupEntry {
+public:
+    virtual ~StartupEntry() = default;
+    // SaveRegString: writes string `data` as value `valueName` of key `keyPath` under
+    // `root`, creating the key. On Linux the Run value is the autostart entry: a path turns
+    // it on, the empty text disables it. Failures are silent.
+    virtual void saveString(std::uint32_t root, const std::string& keyPath,
+                            const std::string& valueName, const std::string& data) = 0;
+};
+
+// ---------------------------------------------------------------------------------------
+// Starting other programs.
+
+enum class WindowState { NormalFocused, MaximizedFocused };
+
+// One value read from the association registry (HKEY_CLASSES_ROOT or its Linux stand-in).
+struct ClassesValue {
+    bool keyOpened = false;
+    bool present = false;        // the value exists
+    std::uint32_t type = 0;      // 1 REG_SZ, 4 REG_DWORD, anything else
+    bool readOk = false;         // the data read succeeded
+    std::string data;            // raw bytes as stored (a string may hold a NUL)
+};
+
+class Launcher {
+public:
+    virtual ~Launcher() = default;
+    // Starts a command line as a new process with the given window state. False when it
+    // could not be started (missing program, bad command line).
+    virtual bool startProcess(const std::string& commandLine, WindowState state) = 0;
+    // Reads `valueName` ("" for the default value) of `subKey` in the association registry.
+    virtual ClassesValue queryClassesValue(const std::string& subKey,
+                                           const std::string& valueName) = 0;
+    // The program's own folder, without a trailing separator, and its executable name
+    // without extension.
+    virtual std::string programFolder() = 0;
+    virtual std::string programName() = 0;
+    // Opens the drive in the user's file manager (mounting the disc first when needed).
+    // Used for DriveNaming::DevicePaths, where no explorer command line exists. False on
+    // failure.
+    virtual bool openDriveFolder(const std::string& drive) = 0;
+};
+
+// ---------------------------------------------------------------------------------------
+// Regional number format.
+
+class Regional {
+public:
+    virtual ~Regional() = default;
+    // `plain` is a non-negative number already rounded to `decimals` places, written with
+    // "." and no grouping ("1024", "650.00"). Returns it in the user's regional format
+    // (grouping, decimal separator, leading zero). On failure returns `plain`.
+    virtual std::string formatNumber(const std::string& plain, int decimals) = 0;
+};
+
+// ---------------------------------------------------------------------------------------
+// The Properties dialog's window.
+
+class DialogFactory {
+public:
+    virtual ~DialogFactory() = default;
+    // Creates the dialog's window, hidden, with its fixed lists filled; events go to
+    // `events`. Never null. The core destroys it with PropertiesView::close().
+    virtual std::unique_ptr<PropertiesView> createPropertiesView(PropertiesEvents& events) = 0;
+};
+
+// ---------------------------------------------------------------------------------------
+// Everything at once: what a port's factory hands the core.
+
+struct Machine {
+    TrayShell& shell;
+    EventLoop& loop;
+    DriveSystem& drives;
+    SettingsStore& store;
+    StartupEntry& startup;
+    Launcher& launcher;
+    Regional& regional;
+    DialogFactory& dialogs;
+};
+
+}  // namespace orv

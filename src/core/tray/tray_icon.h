@@ -1,0 +1,71 @@
+// The notification-area icon: one record, kept for the whole run, and the five operations
+// that fill it and hand its 488-byte ANSI NOTIFYICONDATA image to the shell. Each
+// operation sets only its own fields; the others stay as the previous call left them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/seam.h"
+
+namespace orv {
+
+// The record's fields, as they are laid out in the 488-byte image.
+struct TrayIconRecord {
+    std::uint32_t cbSize = 0;
+    std::uint32_t hWnd = 0;
+    std::uint32_t uID = 0;
+    std::uint32_t uFlags = 0;
+    std::uint32_t uCallbackMessage = 0;
+    std::uint32_t hIcon = 0;
+    std::string szTip;        // 128 bytes in the image
+    std::uint32_t dwState = 0;
+    std::uint32_t dwStateMask = 0;
+    std::string szInfo;       // 256 bytes
+    std::uint32_t uTimeout = 0;
+    std::string szInfoTitle;  // 64 bytes
+    std::uint32_t dwInfoFlags = 0;
+};
+
+constexpr std::uint32_t kTrayCallbackMessage = 512;  // WM_MOUSEMOVE
+constexpr std::uint32_t kTrayIconId = 1;
+constexpr std::uint32_t kNifMessage = 1, kNifIcon = 2, kNifTip = 4, kNifInfo = 16;
+constexpr std::uint32_t kIconFlags = kNifMessage | kNifIcon | kNifTip;      // 7
+constexpr std::uint32_t kBalloonFlags = kNifMessage | kNifIcon | kNifInfo;  // 19
+constexpr std::uint32_t kNiifInfo = 1;
+
+// Text field contents. A text field in the record is held at its full width: a shorter
+// text is followed by a NUL and filled with spaces, a longer one cut.
+std::string TipField(const std::string& tip);             // trimmed; no NUL at 128 or more
+std::string BalloonTextField(const std::string& text);    // 256
+std::string BalloonTitleField(const std::string& title);  // 64
+
+TrayRecordBytes EncodeTrayRecord(const TrayIconRecord& record);
+TrayIconRecord DecodeTrayRecord(const TrayRecordBytes& bytes);
+// The visible text of a decoded field: up to the first NUL.
+std::string FieldText(const std::string& field);
+
+class TrayIcon {
+public:
+    // `colour` is the main window's Change_Colour, read at each operation that sets the
+    // picture by colour.
+    TrayIcon(TrayShell& shell, const std::int32_t& colour);
+
+    void TrayAddIcon(const std::string& tip);
+    void TrayUpdateIcon(const std::string& tip, const Picture& picture);
+    void TrayRemoveIcon();
+    void TrayClearBalloon();
+    void TrayShowBalloon(const std::string& text, const std::string& title);
+
+    const TrayIconRecord& record() const { return record_; }
+
+private:
+    void setIconByColour();
+    void send(TrayMessage message);
+
+    TrayShell& shell_;
+    const std::int32_t& colour_;
+    TrayIconRecord record_;
+};
+
+}  // namespace orv
