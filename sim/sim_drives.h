@@ -1,15 +1,60 @@
-// PLACEHOLDER until the simulated drives are written.
+// Simulated drives: letters or device paths, each with a type, a tray, a disc with a label,
+// a door lock and space figures. Records every tray command and lock request it receives.
 #pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "core/seam.h"
+
 namespace orv::sim {
+
 class SimDrives : public DriveSystem {
 public:
-    DriveNaming naming() const override { return DriveNaming::Letters; }
-    std::string logicalDriveStrings(std::uint32_t) override { return {}; }
-    std::uint32_t driveType(const std::string&) override { return 1; }
-    void queryVolume(const std::string&, VolumeBuffers&) override {}
-    void moveTray(const DoorCommand&) override {}
-    bool setMediaLock(const std::string&, bool) override { return false; }
-    DiskSpace diskSpace(const std::string&) override { return {}; }
+    struct Drive {
+        std::string root;                    // "E:\" or "/dev/sr0"
+        std::uint32_t type = kDriveCdrom;
+        bool hasDisc = false;
+        std::string label;                   // the disc's label when hasDisc
+        bool trayOpen = false;
+        bool locked = false;
+        bool refusesLock = false;            // the device opens but refuses the request
+        bool unopenable = false;             // no permission / gone: no request arrives
+        std::optional<std::uint64_t> available;  // space figures of the disc
+        std::optional<std::uint64_t> total;
+    };
+
+    DriveNaming naming() const override { return naming_; }
+    std::string logicalDriveStrings(std::uint32_t bufferLength) override;
+    std::uint32_t driveType(const std::string& drive) override;
+    void queryVolume(const std::string& drive, VolumeBuffers& buffers) override;
+    void moveTray(const DoorCommand& command) override;
+    bool setMediaLock(const std::string& devicePath, bool prevent) override;
+    DiskSpace diskSpace(const std::string& driveName) override;
+
+    void setNaming(DriveNaming naming) { naming_ = naming; }
+    // Adds a drive after the others (the system's order); returns it for further set-up.
+    Drive& add(const std::string& root, std::uint32_t type = kDriveCdrom);
+    Drive& disc(const std::string& root, const std::string& label);  // puts a disc in
+    Drive* find(const std::string& root);
+    void remove(const std::string& root);
+    // Makes the listing fail (0 characters written).
+    bool listingFails = false;
+    // When set, the listing answers with this raw text instead of the drives.
+    std::optional<std::string> rawListing;
+
+    std::vector<Drive> drives;
+    std::vector<DoorCommand> doorCommands;
+    struct LockRequest { std::string devicePath; bool prevent; bool accepted; };
+    std::vector<LockRequest> lockRequests;
+    std::vector<std::string> volumeQueries;
+    std::vector<std::string> spaceQueries;
+
+private:
+    // The drive a device path, drive name or door command names (by letter for Letters).
+    Drive* resolve(const std::string& name);
+    DriveNaming naming_ = DriveNaming::Letters;
 };
+
 }  // namespace orv::sim

@@ -1,17 +1,52 @@
-// PLACEHOLDER until the simulated launcher is written.
+// A simulated launcher and regional format: an association table to answer lookups, a
+// record of every process started, and number formatting from a chosen NumberFormat.
 #pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/automation/disc_space.h"
 #include "core/seam.h"
+
 namespace orv::sim {
+
 class SimLauncher : public Launcher {
 public:
-    bool startProcess(const std::string&, WindowState) override { return false; }
-    ClassesValue queryClassesValue(const std::string&, const std::string&) override { return {}; }
-    std::string programFolder() override { return "C:\\Orvane"; }
-    std::string programName() override { return "orvane"; }
-    bool openDriveFolder(const std::string&) override { return false; }
+    bool startProcess(const std::string& commandLine, WindowState state) override {
+        started.push_back({commandLine, state});
+        return startSucceeds;
+    }
+    ClassesValue queryClassesValue(const std::string& subKey,
+                                   const std::string& valueName) override;
+    std::string programFolder() override { return folder; }
+    std::string programName() override { return name; }
+    bool openDriveFolder(const std::string& drive) override {
+        openedFolders.push_back(drive);
+        return true;
+    }
+
+    // Registers a string value (type 1) at subKey; valueName "" is the default value.
+    void setString(const std::string& subKey, const std::string& data) {
+        keys[subKey] = ClassesValue{true, true, 1, true, data};
+    }
+    void setValue(const std::string& subKey, const ClassesValue& value) { keys[subKey] = value; }
+
+    std::map<std::string, ClassesValue> keys;  // default values by sub key
+    struct Start { std::string commandLine; WindowState state; };
+    std::vector<Start> started;
+    std::vector<std::string> openedFolders;
+    bool startSucceeds = true;
+    std::string folder = "C:\\Program Files\\Orvane";
+    std::string name = "orvane";
 };
+
 class SimRegional : public Regional {
 public:
-    std::string formatNumber(const std::string& plain, int) override { return plain; }
+    std::string formatNumber(const std::string& plain, int) override {
+        return ApplyNumberFormat(plain, format);
+    }
+    NumberFormat format;  // "1,234.50" by default
 };
+
 }  // namespace orv::sim

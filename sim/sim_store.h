@@ -1,15 +1,45 @@
-// PLACEHOLDER until the simulated store is written.
+// A simulated settings store (application, section, key to text) with reads or writes
+// that can be made to fail, and a recording start-with-the-system entry.
 #pragma once
+
 #include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "core/seam.h"
+
 namespace orv::sim {
+
 class SimStore : public SettingsStore {
 public:
-    std::optional<std::string> read(const std::string&, const std::string&, const std::string&) override { return std::string(); }
-    bool write(const std::string&, const std::string&, const std::string&, const std::string&) override { return true; }
+    std::optional<std::string> read(const std::string& app, const std::string& section,
+                                    const std::string& key) override;
+    bool write(const std::string& app, const std::string& section, const std::string& key,
+               const std::string& value) override;
+
+    // Shortcuts for application "Orvane".
+    void set(const std::string& section, const std::string& key, const std::string& value);
+    std::optional<std::string> get(const std::string& section, const std::string& key) const;
+    void erase(const std::string& section, const std::string& key);
+
+    std::map<std::tuple<std::string, std::string, std::string>, std::string> values;
+    std::set<std::string> failingReads;   // keys whose read fails
+    std::set<std::string> failingWrites;  // keys whose write fails
+    struct Write { std::string section, key, value; };
+    std::vector<Write> writes;            // every successful write, in order
+    std::vector<std::string> reads;       // every key read, in order
 };
+
 class SimStartup : public StartupEntry {
 public:
-    void saveString(std::uint32_t, const std::string&, const std::string&, const std::string&) override {}
+    void saveString(std::uint32_t root, const std::string& keyPath, const std::string& valueName,
+                    const std::string& data) override {
+        saves.push_back({root, keyPath, valueName, data});
+    }
+    struct Save { std::uint32_t root; std::string keyPath, valueName, data; };
+    std::vector<Save> saves;
 };
+
 }  // namespace orv::sim
