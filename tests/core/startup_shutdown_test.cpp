@@ -1,18 +1,256 @@
-// Start-up order, shutdown order and the eject rule at exit, on the simulated machine.
+// Start-up order, shutdown order and the eject rule at exit, on the simulated machine. A
+// small journal wraps the shell, the drives and the store so that the order of their calls
+// across the three can be checked.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "sim/sim_machine.h"
 
 namespace orv {
 namespace {
 
-TEST(StartupShutdown, StartAddsTheIconAndRunsTimer6) {
+using Journal = std::vector<std::string>;
+
+struct JournalShell : TrayShell {
+    JournalShell(sim::SimShell& s, Journal& j) : inner(s), journal(j) {}
+    std::uint32_t windowHandle() const override { return inner.windowHandle(); }
+    std::uint32_t pictureHandle(const Picture& p) const override { return inner.pictureHandle(p); }
+    void notifyIcon(TrayMessage message, const TrayRecordBytes& record) override {
+        static const char* const kNames[] = {"add", "modify", "delete"};
+        inner.notifyIcon(message, record);
+        const auto& r = inner.calls.back().record;
+        std::string line = std::string("tray ") + kNames[static_cast<int>(message)];
+        if (message == TrayMessage::Modify && (r.uFlags & 16) != 0 && !FieldText(r.szInfo).empty())
+            line += " balloon";
+        else if (message == TrayMessage::Modify && (r.uFlags & 4) != 0)
+            line += " tip=" + FieldText(r.szTip);
+        journal.push_back(line);
+    }
+    void hideFromTaskList() override { inner.hideFromTaskList(); }
+    void bringToForeground() override { inner.bringToForeground(); }
+    void showPopupMenu(const Menu& m, MenuAlign a) override { inner.showPopupMenu(m, a); }
+    sim::SimShell& inner;
+    Journal& journal;
+};
+
+struct JournalDrives : DriveSystem {
+    JournalDrives(sim::SimDrives& d, Journal& j) : inner(d), journal(j) {}
+    DriveNaming naming() const override { return inner.naming(); }
+    std::string logicalDriveStrings(std::uint32_t n) override {
+        journal.push_back("list drives");
+        return inner.logicalDriveStrings(n);
+    }
+    std::uint32_t driveType(const std::string& d) override { return inner.driveType(d); }
+    void queryVolume(const std::string& d, VolumeBuffers& b) override { inner.queryVolume(d, b); }
+    void moveTray(const DoorCommand& c) override {
+        journal.push_back(std::string(c.open ? "eject " : "close ") + c.drive);
+        inner.moveTray(c);
+    }
+    bool setMediaLock(const std::string& p, bool prevent) override {
+        journal.push_back(std::string(prevent ? "lock " : "unlock ") + p);
+        return inner.setMediaLock(p, prevent);
+    }
+    DiskSpace diskSpace(const std::string& n) override { return inner.diskSpace(n); }
+    sim::SimDrives& inner;
+    Journal& journal;
+};
+
+struct JournalStore : SettingsStore {
+    JournalStore(sim::SimStore& s, Journal& j) : inner(s), journal(j) {}
+    std::optional<std::string> read(const std::string& a, const std::string& s,
+                                    const std::string& k) override {
+        journal.push_back("read " + k);
+        return inner.read(a, s, k);
+    }
+    bool write(const std::string& a, const std::string& s, const std::string& k,
+               const std::string& v) override {
+        journal.push_back("write " + k);
+        return inner.write(a, s, k, v);
+    }
+    sim::SimStore& inner;
+    Journal& journal;
+};
+
+// The simulated machine with the journal in front of its shell, drives and store.
+class Lifecycle : public testing::Test {
+protected:
+    Lifecycle()
+        : shell(sm.shell, journal),
+          drives(sm.drives, journal),
+          store(sm.store, journal),
+          machine{shell, sm.loop, drives, store, sm.startup, sm.launcher, sm.regional, sm.dialogs} {}
+
+    App& start() {
+        app = std::make_unique<App>(machine);
+        sm.loop.setApp(app.get());
+        app->start();
+        return *app;
+    }
+    // Index of the first journal line starting with `prefix`, or -1.
+    int first(const std::string& prefix) const {
+        for (std::size_t k = 0; k < journal.size(); ++k) {
+            if (journal[k].rfind(prefix, 0) == 0) return static_cast<int>(k);
+        }
+        return -1;
+    }
+    int last(const std::string& prefix) const {
+        for (std::size_t k = journal.size(); k-- > 0;) {
+            if (journal[k].rfind(prefix, 0) == 0) return static_cast<int>(k);
+        }
+        return -1;
+    }
+
     sim::SimMachine sm;
-    sm.startApp();
+    Journal journal;
+    JournalShell shell;
+    JournalDrives drives;
+    JournalStore store;
+    Machine machine;
+    std::unique_ptr<App> app;
+};
+
+TEST_F(Lifecycle, StartUpRunsSeedDriveMenuSettingsThenIcon) {
+    sm.drives.disc("D:\\", "MYDISC");
+    sm.store.set("Settings", "CDColour", "2");  // so that the icon's picture shows the load
+    sm.store.set("Settings", "OpenExplore", "01");
+    start();
+
+    const int seed = first("read OpenExplore");
+    const int list = first("list drives");
+    const int primary = first("read PrimaryCD");
+    const int load = first("read EjectOnShutdown");
+    const int hide = first("read HideCloseMenu");
+    const int add = first("tray add");
+    ASSERT_GE(seed, 0);
+    EXPECT_EQ(seed, 0) << "the first-run check comes first";
+    EXPECT_LT(seed, list);
+    EXPECT_LT(list, primary);
+    EXPECT_LT(primary, load);
+    EXPECT_LT(load, hide) << "the hide settings apply once the drive menu exists";
+    EXPECT_LT(hide, add);
+    EXPECT_EQ(add, static_cast<int>(journal.size()) - 1) << "the icon is added last";
+
+    const auto& addCall = sm.shell.calls.front();
+    EXPECT_EQ(addCall.message, TrayMessage::Add);
+    EXPECT_EQ(FieldText(addCall.record.szTip), "Orvane");
+    EXPECT_EQ(addCall.record.hIcon, sm.shell.pictureHandle(Picture::frameOf(2, 0)));
+    EXPECT_EQ(sm.shell.hiddenFromTaskList, 1);
+}
+
+TEST_F(Lifecycle, OnlyTimer6RunsAfterStartUp) {
+    App& a = start();
+    EXPECT_TRUE(a.Timer6.Enabled());
+    for (Timer* t : {&a.Timer2, &a.Timer3, &a.Timer4, &a.Timer7}) EXPECT_FALSE(t->Enabled());
     EXPECT_TRUE(sm.loop.timerEnabled(TimerId::Timer6));
     EXPECT_EQ(sm.loop.timerInterval(TimerId::Timer6), 60u);
+}
+
+TEST_F(Lifecycle, ColourOutsideTheSetsAddsTheIconWithoutPicture) {
+    sm.store.set("Settings", "OpenExplore", "01");
+    sm.store.set("Settings", "CDColour", "7");
+    start();
     ASSERT_FALSE(sm.shell.calls.empty());
-    EXPECT_EQ(sm.shell.calls.front().message, TrayMessage::Add);
+    EXPECT_EQ(sm.shell.calls.front().record.hIcon, 0u);
+    EXPECT_TRUE(sm.shell.iconPresent);
+}
+
+struct ExitCase {
+    const char* name;
+    const char* ejectOnShutdown;  // stored "EjectOnShutdown"
+    bool discInDrive;
+    bool ejects;
+};
+
+class ExitRule : public Lifecycle, public testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitRule, EjectsThePrimaryDriveOnlyWithTheOptionAndADisc) {
+    const ExitCase& c = GetParam();
+    if (c.discInDrive) {
+        sm.drives.disc("D:\\", "MYDISC");
+    } else {
+        sm.drives.add("D:\\");
+    }
+    sm.store.set("Settings", "OpenExplore", "01");
+    sm.store.set("Settings", "EjectOnShutdown", c.ejectOnShutdown);
+    App& a = start();
+    sm.loop.advance(10'000);  // past the first disc watch tick (about 9.7 s)
+    ASSERT_EQ(a.state.DiscPresent, c.discInDrive);
+
+    journal.clear();
+    const std::uint64_t before = sm.loop.now();
+    a.onMenuCommand(MenuItemId::Exit, 0);
+
+    EXPECT_TRUE(sm.loop.ended());
+    EXPECT_FALSE(sm.shell.iconPresent);
+    EXPECT_GE(sm.loop.now() - before, 4000u) << "two waits of two seconds";
+    EXPECT_LT(sm.loop.now() - before, 4200u);
+
+    const int unlock = first("unlock ");
+    const int ready = first("tray modify tip=Orvane Ready");
+    const int balloon = last("tray modify balloon");
+    const int removed = first("tray delete");
+    ASSERT_GE(unlock, 0) << "every exit unlocks, locked or not";
+    EXPECT_LT(unlock, ready);
+    EXPECT_LT(ready, balloon);
+    EXPECT_LT(balloon, removed) << "the balloon comes before the icon goes";
+    const int eject = first("eject ");
+    if (c.ejects) {
+        EXPECT_EQ(journal[static_cast<std::size_t>(eject)], "eject D:\\");
+        EXPECT_GT(eject, removed) << "the tray opens after the icon has gone";
+    } else {
+        EXPECT_EQ(eject, -1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExitRule,
+    testing::Values(ExitCase{"OptionAndDisc", "01", true, true},
+                    ExitCase{"OptionWithoutDisc", "01", false, false},
+                    ExitCase{"DiscWithoutOption", "00", true, false},
+                    ExitCase{"OptionNotExactly01", "1", true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Lifecycle, ExitRightAfterStartNeverEjects) {
+    sm.drives.disc("D:\\", "MYDISC");
+    sm.store.set("Settings", "OpenExplore", "01");
+    sm.store.set("Settings", "EjectOnShutdown", "01");
+    App& a = start();
+    a.shutdown();
+    EXPECT_EQ(first("eject "), -1) << "no watch tick has seen the disc yet";
+    EXPECT_TRUE(sm.loop.ended());
+}
+
+TEST_F(Lifecycle, ClicksDuringTheExitWaitsAreIgnoredAndExitRunsOnce) {
+    sm.drives.add("D:\\");
+    App& a = start();
+    sm.loop.post(500, [&] { a.onTrayCallback(0x0201); });                 // left click
+    sm.loop.post(900, [&] { a.onMenuCommand(MenuItemId::Exit, 0); });    // a second exit
+    a.shutdown();
+    EXPECT_EQ(first("eject "), -1) << "the left click must not open the tray mid-exit";
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "tray delete"), 1);
+}
+
+TEST_F(Lifecycle, DestroyingTheWindowRemovesTheIcon) {
+    start();
+    ASSERT_TRUE(sm.shell.iconPresent);
+    sm.loop.setApp(nullptr);
+    app.reset();
+    EXPECT_FALSE(sm.shell.iconPresent);
+    EXPECT_EQ(sm.shell.calls.back().message, TrayMessage::Delete);
+}
+
+TEST_F(Lifecycle, NoCdDrivesStillStartsAndExits) {
+    sm.drives.add("C:\\", 3);
+    App& a = start();
+    EXPECT_EQ(a.state.CdDrives[0], "0");
+    EXPECT_TRUE(sm.shell.iconPresent);
+    a.shutdown();
+    EXPECT_EQ(first("unlock "), -1);
+    EXPECT_TRUE(sm.loop.ended());
+    EXPECT_FALSE(sm.shell.iconPresent);
 }
 
 }  // namespace

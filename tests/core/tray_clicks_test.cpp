@@ -1,0 +1,170 @@
+// What a notification of the tray icon does, as one table: button state, lock state, disc,
+// the click settings and the mouse-over option, against the commands that result.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sim/sim_machine.h"
+
+namespace orv {
+namespace {
+
+enum class Shown { None, Main, Unlock };
+
+struct ClickCase {
+    const char* name;
+    int buttons;          // 0 move, 1 left, 2 right, 3 both, 4 middle
+    bool locked;
+    bool discPresent;
+    const char* openClick;    // stored "OpenClick"; nullptr: read fails
+    const char* openExplore;  // stored "OpenExplore"
+    bool autoCloseMouse;
+    std::vector<std::string> doors;  // "eject D:\" / "close D:\", in order
+    Shown shown;
+    bool balloonAndExplorer;
+    bool watchOn;
+};
+
+class TrayNotification : public testing::TestWithParam<ClickCase> {
+protected:
+    std::vector<std::string> Doors() const {
+        std::vector<std::string> out;
+        for (const auto& c : sm.drives.doorCommands) {
+            out.push_back(std::string(c.open ? "eject " : "close ") + c.drive);
+        }
+        return out;
+    }
+    sim::SimMachine sm;
+};
+
+TEST_P(TrayNotification, RunsTheExpectedCommands) {
+    const ClickCase& c = GetParam();
+    sm.drives.disc("D:\\", "MYDISC");
+    if (c.openClick == nullptr) {
+        sm.store.failingReads.insert("OpenClick");
+    } else {
+        sm.store.set("Settings", "OpenClick", c.openClick);
+    }
+    sm.store.set("Settings", "OpenExplore", c.openExplore);
+    App& app = sm.startApp();
+    app.state.DrivesLocked = c.locked;
+    app.state.DiscPresent = c.discPresent;
+    app.state.AutoCloseMouse = c.autoCloseMouse;
+    const std::size_t balloonsBefore = sm.shell.calls.size();
+
+    app.HandleButtons(c.buttons);
+
+    EXPECT_EQ(Doors(), c.doors);
+    switch (c.shown) {
+        case Shown::None: EXPECT_TRUE(sm.shell.menus.empty()); break;
+        case Shown::Main:
+            ASSERT_EQ(sm.shell.menus.size(), 1u);
+            EXPECT_EQ(sm.shell.menus[0].menu.items.front().caption, "Explore CD");
+            EXPECT_EQ(sm.shell.menus[0].align, MenuAlign::LeftEdgeAtPointer);
+            EXPECT_EQ(sm.shell.foregroundCalls, 1) << "the menu must close on a click elsewhere";
+            EXPECT_TRUE(app.Timer4.Enabled()) << "opening the menu starts a spin run";
+            break;
+        case Shown::Unlock:
+            ASSERT_EQ(sm.shell.menus.size(), 1u);
+            EXPECT_EQ(sm.shell.menus[0].menu.items.front().caption, "Unlock CD Drives");
+            EXPECT_EQ(sm.shell.menus[0].align, MenuAlign::RightEdgeAtPointer);
+            break;
+    }
+    bool balloon = false;
+    for (std::size_t k = balloonsBefore; k < sm.shell.calls.size(); ++k) {
+        if (!FieldText(sm.shell.calls[k].record.szInfo).empty()) balloon = true;
+    }
+    EXPECT_EQ(balloon, c.balloonAndExplorer);
+    EXPECT_EQ(!sm.launcher.started.empty(), c.balloonAndExplorer);
+    EXPECT_EQ(app.Timer2.Enabled(), c.watchOn);
+}
+
+const std::vector<std::string> kNone;
+const std::vector<std::string> kEject = {"eject D:\\"};
+const std::vector<std::string> kClose = {"close D:\\"};
+const std::vector<std::string> kCloseEject = {"close D:\\", "eject D:\\"};
+
+INSTANTIATE_TEST_SUITE_P(
+    States, TrayNotification,
+    testing::Values(
+        // name, buttons, locked, disc, OpenClick, OpenExplore, autoClose, doors, menu, info, watch
+        ClickCase{"MoveSwitchesTheWatchOn", 0, false, false, "00", "01", false, kNone, Shown::None, false, true},
+        ClickCase{"MoveClosesWithAutoClose", 0, false, true, "00", "01", true, kClose, Shown::None, false, true},
+        ClickCase{"LeftNoDiscEjects", 1, false, false, "00", "01", false, kEject, Shown::None, false, true},
+        ClickCase{"LeftNoDiscEjectsWhateverSettings", 1, false, false, "00", "00", false, kEject, Shown::None, false, true},
+        ClickCase{"LeftNoDiscAutoCloseClosesThenOpens", 1, false, false, "00", "01", true, kCloseEject, Shown::None, false, true},
+        ClickCase{"LeftDiscOpenClickEjects", 1, false, true, "01", "01", false, kEject, Shown::None, false, true},
+        ClickCase{"LeftDiscExploreShowsInfoAndExplorer", 1, false, true, "00", "01", false, kNone, Shown::None, true, true},
+        ClickCase{"LeftDiscNeitherDoesNothing", 1, false, true, "00", "00", false, kNone, Shown::None, false, true},
+        ClickCase{"LeftDiscUnreadableOpenClickCountsAsOn", 1, false, true, nullptr, "01", false, kEject, Shown::None, false, true},
+        ClickCase{"RightShowsTheMainMenu", 2, false, true, "01", "01", false, kNone, Shown::Main, false, true},
+        ClickCase{"RightWithAutoCloseClosesFirst", 2, false, false, "01", "01", true, kClose, Shown::Main, false, true},
+        ClickCase{"BothButtonsOnlyCommonStep", 3, false, false, "01", "01", false, kNone, Shown::None, false, true},
+        ClickCase{"MiddleOnlyCommonStep", 4, false, false, "01", "01", true, kClose, Shown::None, false, true},
+        ClickCase{"LockedLeftShowsUnlockMenu", 1, true, false, "01", "01", true, kNone, Shown::Unlock, false, false},
+        ClickCase{"LockedRightShowsUnlockMenu", 2, true, true, "01", "01", false, kNone, Shown::Unlock, false, false},
+        ClickCase{"LockedMoveDoesNothing", 0, true, false, "01", "01", true, kNone, Shown::None, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The button state comes from the mouse message the icon's callback carries.
+struct MessageCase {
+    const char* name;
+    std::uint32_t message;
+    bool ejects;  // with no disc present: only a left press ejects
+    bool menu;    // only a right press shows the menu
+};
+
+class CallbackMessage : public testing::TestWithParam<MessageCase> {};
+
+TEST_P(CallbackMessage, MapsToTheButtonState) {
+    const MessageCase& c = GetParam();
+    sim::SimMachine sm;
+    sm.drives.add("D:\\");
+    App& app = sm.startApp();
+    app.onTrayCallback(c.message);
+    EXPECT_EQ(!sm.drives.doorCommands.empty(), c.ejects);
+    EXPECT_EQ(!sm.shell.menus.empty(), c.menu);
+    EXPECT_TRUE(app.Timer2.Enabled()) << "every notification switches the watch on";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, CallbackMessage,
+    testing::Values(MessageCase{"Move", 0x200, false, false},
+                    MessageCase{"LeftDown", 0x201, true, false},
+                    MessageCase{"LeftUp", 0x202, false, false},
+                    MessageCase{"LeftDouble", 0x203, true, false},
+                    MessageCase{"RightDown", 0x204, false, true},
+                    MessageCase{"RightUp", 0x205, false, false},
+                    MessageCase{"MiddleDown", 0x207, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UnlockMenu, CancelDoesNothing) {
+    sim::SimMachine sm;
+    sm.drives.disc("D:\\", "X");
+    App& app = sm.startApp();
+    app.state.DrivesLocked = true;
+    const auto calls = sm.shell.calls.size();
+    app.onMenuCommand(MenuItemId::Cancel, 0);
+    EXPECT_TRUE(app.state.DrivesLocked);
+    EXPECT_EQ(sm.shell.calls.size(), calls);
+    EXPECT_TRUE(sm.drives.lockRequests.empty());
+}
+
+TEST(PrimaryDriveItems, EjectAndCloseActOnThePrimaryRoot) {
+    sim::SimMachine sm;
+    sm.drives.add("D:\\");
+    sm.drives.add("E:\\");
+    sm.store.set("Settings", "PrimaryCD", "E:\\");
+    App& app = sm.startApp();
+    app.onMenuCommand(MenuItemId::EjectPrim, 0);
+    app.onMenuCommand(MenuItemId::ClosePrim, 0);
+    ASSERT_EQ(sm.drives.doorCommands.size(), 2u);
+    EXPECT_EQ(sm.drives.doorCommands[0].openCommand, "Open E:\\: Alias DriveE:\\ Type CDAudio");
+    EXPECT_EQ(sm.drives.doorCommands[0].doorCommand, "Set DriveE:\\ Door Open");
+    EXPECT_EQ(sm.drives.doorCommands[1].doorCommand, "Set DriveE:\\ Door Closed");
+    EXPECT_FALSE(sm.drives.find("E:\\")->trayOpen);
+}
+
+}  // namespace
+}  // namespace orv
