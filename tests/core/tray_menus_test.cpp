@@ -133,7 +133,9 @@ TEST_P(DriveEntryCommand, ActsOnTheDriveOfTheCaption) {
     const DoorCommand& cmd = sm.drives.doorCommands[0];
     EXPECT_EQ(cmd.open, c.open);
     EXPECT_EQ((std::vector<std::string>{cmd.openCommand, cmd.doorCommand}), c.commands);
-    if (c.open) EXPECT_TRUE(sm.drives.find(c.root)->trayOpen);
+    if (c.open) {
+        EXPECT_TRUE(sm.drives.find(c.root)->trayOpen);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

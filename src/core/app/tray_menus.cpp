@@ -34,8 +34,8 @@ constexpr FixedItem kUnlockItems[] = {
 }  // namespace
 
 TrayMenus::TrayMenus() {
-    for (const auto& item : kMainItems) fixed_[item.id] = MenuItem{item.id, item.caption};
-    for (const auto& item : kUnlockItems) fixed_[item.id] = MenuItem{item.id, item.caption};
+    for (const auto& item : kMainItems) fixed_[item.id] = MenuItem{item.id, item.caption, true, 0, {}};
+    for (const auto& item : kUnlockItems) fixed_[item.id] = MenuItem{item.id, item.caption, true, 0, {}};
     driveEntries_.push_back(MenuItem{MenuItemId::DriveEntry, "-", true, 0, {}});
 }
 
