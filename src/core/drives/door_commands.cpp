@@ -1,7 +1,37 @@
-// STUB: placeholder until this concern is written.
-
+// Opening and closing a drive's tray: the two multimedia command strings formed for the
+// drive string exactly as the caller gave it, handed to the drive system in one request.
 #include "core/app/app.h"
+
 namespace orv {
-void App::EjectDrive(const std::string&) {}
-void App::CloseDrive(const std::string&) {}
+
+namespace {
+
+DoorCommand FormDoorCommand(const std::string& drive, bool open) {
+    DoorCommand command;
+    command.drive = drive;
+    command.open = open;
+    command.openCommand = "Open " + drive + ": Alias Drive" + drive + " Type CDAudio";
+    command.doorCommand = "Set Drive" + drive + (open ? " Door Open" : " Door Closed");
+    return command;
 }
+
+// A machine without CD drives leaves the primary drive empty. Commands that name no drive
+// can only fail or reach a drive nobody chose, so none are sent.
+void MoveTray(DriveSystem& drives, const std::string& drive, bool open) {
+    if (drive.empty()) return;
+    drives.moveTray(FormDoorCommand(drive, open));
+}
+
+}  // namespace
+
+void App::EjectDrive(const std::string& drive) {
+    MoveTray(m.drives, drive, true);
+    // The watch is armed whether or not the tray moved: failures are silent.
+    GetDriveInformation();
+}
+
+void App::CloseDrive(const std::string& drive) {
+    MoveTray(m.drives, drive, false);
+}
+
+}  // namespace orv

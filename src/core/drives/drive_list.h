@@ -12,17 +12,21 @@ namespace orv {
 
 struct VolumeInfo {
     std::string RootPath;
-    std::string VolumeName;  // "No Disc" when the drive holds no readable disc
+    std::string VolumeName;  // kNoDisc when the drive holds no readable disc
     std::uint32_t SerialNumber = 0;
     std::uint32_t MaxComponentLength = 0;
     std::uint32_t FileSystemFlags = 0;
     std::string FileSystemName;
 };
 
-inline const char* const kNoDisc = "No Disc";
-
+// Fills `drives` with every drive string the system lists, in its order; element 0 "0"
+// when the listing fails. Elements above the count keep what they held.
 void ListDrives(DriveSystem& system, CountedList& drives);
+// Writes the CD-ROM entries of `allDrives` to `cdDrives`, in order, and their number to
+// element 0; elements above it keep what they held.
 void SelectCdDrives(DriveSystem& system, const CountedList& allDrives, CountedList& cdDrives);
+// The volume information of `drive`. The empty drive string (the primary drive of a machine
+// without CD drives) is not queried: it reads as kNoDisc.
 VolumeInfo ReadVolumeInfo(DriveSystem& system, const std::string& drive);
 
 }  // namespace orv

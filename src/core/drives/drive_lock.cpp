@@ -1,9 +1,98 @@
-// STUB: placeholder until this concern is written.
+// Locking and unlocking every CD drive against ejection, and Pause, the wait that keeps
+// events flowing while the unlock command lets the drives settle.
+#include <vector>
 
 #include "core/app/app.h"
+#include "core/drives/drive_list.h"
+#include "core/drives/drive_naming.h"
+
 namespace orv {
-void App::LockCommand() {}
-void App::UnlockCommand() {}
-bool App::SetDriveLock(const std::string&, bool) { return false; }
-void App::Pause(std::int32_t) {}
+
+namespace {
+
+constexpr std::int32_t kUnlockSettleMs = 2000;
+
+// The drives are listed afresh at each command, so a drive attached after start-up is
+// locked and unlocked too.
+std::vector<std::string> CurrentCdDrives(DriveSystem& drives) {
+    CountedList all{};
+    CountedList cds{};
+    ListDrives(drives, all);
+    SelectCdDrives(drives, all, cds);
+    const int n = CountOf(cds);
+    return std::vector<std::string>(cds.begin() + 1, cds.begin() + 1 + n);
 }
+
+std::string JoinDrives(const std::vector<std::string>& drives) {
+    std::string text;
+    for (const auto& d : drives) text += (text.empty() ? "" : ", ") + d;
+    return text;
+}
+
+}  // namespace
+
+void App::LockCommand() {
+    const std::vector<std::string> drives = CurrentCdDrives(m.drives);
+    std::vector<std::string> refused;
+    for (const auto& root : drives) {
+        if (!SetDriveLock(LockArgument(m.drives.naming(), root), true)) refused.push_back(root);
+    }
+    // Showing the padlock when nothing is locked would tell the user a disc is safe when
+    // it is not: the program stays unlocked and says why.
+    if (drives.empty()) {
+        tray.TrayShowBalloon("No CD drive was found to lock.", "Orvane");
+        return;
+    }
+    if (refused.size() == drives.size()) {
+        tray.TrayShowBalloon("No CD drive could be locked.", "Orvane");
+        return;
+    }
+    // The balloon goes first: it sets the icon to the colour's picture, which the padlock
+    // then replaces while the balloon stays up.
+    if (!refused.empty()) {
+        tray.TrayShowBalloon("These CD drives could not be locked: " + JoinDrives(refused),
+                             "Orvane");
+    }
+    state.DrivesLocked = true;
+    tray.TrayUpdateIcon("CD Drives are now locked", Picture::lock());
+}
+
+void App::UnlockCommand() {
+    const std::vector<std::string> drives = CurrentCdDrives(m.drives);
+    Timer2.SetEnabled(false);
+    for (const auto& root : drives) SetDriveLock(LockArgument(m.drives.naming(), root), false);
+    state.DrivesLocked = false;
+    // An exit chosen during a wait ends the program there: nothing of this command follows.
+    Pause(kUnlockSettleMs);
+    if (ended_) return;
+    tray.TrayUpdateIcon("Orvane Ready", Picture::unlock());
+    Timer4.SetEnabled(false);
+    Pause(kUnlockSettleMs);
+    if (ended_) return;
+    Timer4.SetEnabled(true);
+    DiscInfoCommand();
+}
+
+bool App::SetDriveLock(const std::string& drive, bool lock) {
+    return m.drives.setMediaLock(LockDevicePath(m.drives.naming(), drive), lock);
+}
+
+void App::Pause(std::int32_t howLong) {
+    // Locked drives need no settling time; the test is made at entry only.
+    if (state.DrivesLocked) return;
+    const std::uint32_t start = m.loop.tickCount();
+    const std::int64_t wait = howLong;
+    std::int64_t elapsed = 0;
+    do {
+        // The loop waits in the OS for the next event or the end of the wait, so the
+        // thread sleeps instead of spinning; the difference of two unsigned readings stays
+        // right across the counter's wrap at 2^32.
+        const std::int64_t remaining = wait < elapsed ? 0 : wait - elapsed + 1;
+        m.loop.pumpEvents(static_cast<std::uint32_t>(remaining));
+        // A handler run meanwhile may have ended the program; nothing may follow that.
+        if (ended_) return;
+        elapsed = static_cast<std::uint32_t>(m.loop.tickCount() - start);
+    } while (elapsed <= wait);
+}
+
+}  // namespace orv

@@ -1,8 +1,64 @@
-// STUB: placeholder until this concern is written.
+// The start-up work on the settings store: seeding the defaults and the Run entry on the
+// first run, and loading the stored values into the main window's state.
+#include <optional>
 
 #include "core/app/app.h"
+
 namespace orv {
-void App::SeedDefaultSettings() {}
-void App::LoadSettings() {}
-std::string App::ProgramPath() { return {}; }
+
+void App::SeedDefaultSettings() {
+    // An empty "OpenExplore" is the only mark of a first run; a read that fails counts as
+    // one too.
+    const std::optional<std::string> marker = settings.Read(Key::OpenExplore);
+    if (marker && !marker->empty()) return;
+
+    // Each step runs whether or not the one before it could be written.
+    settings.Write(Key::OpenExplore, InfoOf(Key::OpenExplore).firstRunDefault);
+    m.startup.saveString(kHkeyCurrentUser, kRunKeyPath, kRunValueName, ProgramPath());
+    for (const KeyInfo& info : kKeys) {
+        if (info.firstRunDefault != nullptr && info.key != Key::OpenExplore) {
+            settings.Write(info.key, info.firstRunDefault);
+        }
+    }
 }
+
+void App::LoadSettings() {
+    // A flag that cannot be read counts as on (Settings::Is). Nothing here switches a flag
+    // off: each starts off at every start.
+    if (settings.Is(Key::EjectOnShutdown, "01")) state.EjectOnShutdown = true;
+    if (settings.Is(Key::CheckCDonStartup, "01")) state.POPStartup = true;
+
+    // A colour that is no number, or no 32-bit one, leaves the start value.
+    if (const auto colour = settings.Read(Key::CDColour)) {
+        if (const auto n = ParseStoredNumber(*colour)) state.Change_Colour = *n;
+    }
+
+    if (settings.Is(Key::AutoCD, "01")) state.AutoCloseMouse = true;
+
+    // The first code that matches wins, so an unreadable value takes the first, "75".
+    const std::optional<std::string> speed = settings.Read(Key::Speed);
+    for (std::size_t k = 0; k < kSpeedCodes.size(); ++k) {
+        if (!speed || *speed == kSpeedCodes[k]) {
+            state.Set_Speed = static_cast<std::int32_t>(k);
+            break;
+        }
+    }
+
+    RemoveADD_Menus();
+}
+
+std::string App::ProgramPath() {
+    const std::string folder = m.launcher.programFolder();
+    const std::string name = m.launcher.programName();
+    if (m.drives.naming() == DriveNaming::DevicePaths) {
+        // The autostart writer quotes by its own file format's rules.
+        return folder + "/" + name;
+    }
+    // Unquoted, a Run value with a blank is split at the blank: "C:\Program Files\..."
+    // would start "C:\Program.exe" if such a file exists.
+    const std::string path = folder + "\\" + name + ".exe";
+    if (path.find_first_of(" \t") == std::string::npos) return path;
+    return "\"" + path + "\"";
+}
+
+}  // namespace orv
