@@ -18,10 +18,10 @@ struct TrayIconRecord {
     std::uint32_t uFlags = 0;
     std::uint32_t uCallbackMessage = 0;
     std::uint32_t hIcon = 0;
-    std::string szTip;        // 128 bytes in the image
+    std::string szTip;  // 128 bytes in the image
     std::uint32_t dwState = 0;
     std::uint32_t dwStateMask = 0;
-    std::string szInfo;       // 256 bytes
+    std::string szInfo;  // 256 bytes
     std::uint32_t uTimeout = 0;
     std::string szInfoTitle;  // 64 bytes
     std::uint32_t dwInfoFlags = 0;
@@ -42,7 +42,8 @@ std::string BalloonTitleField(const std::string& title);  // 64
 
 TrayRecordBytes EncodeTrayRecord(const TrayIconRecord& record);
 TrayIconRecord DecodeTrayRecord(const TrayRecordBytes& bytes);
-// The visible text of a decoded field: up to the first NUL.
+// The visible text of a decoded field: up to the first NUL, or the whole field when it
+// holds none (a tip of 128 characters or more).
 std::string FieldText(const std::string& field);
 
 class TrayIcon {
@@ -60,6 +61,8 @@ public:
     const TrayIconRecord& record() const { return record_; }
 
 private:
+    void setHeader(std::uint32_t flags);  // cbSize, hWnd, uID, uFlags, uCallbackMessage
+    void setBalloonHeader();              // the header with 19, hIcon by colour, dwState(Mask)
     void setIconByColour();
     void send(TrayMessage message);
 
