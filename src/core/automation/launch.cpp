@@ -1,11 +1,120 @@
-// STUB: placeholder until this concern is written.
-
+// Finding and starting the program associated with a document (the help page, the product
+// page), and quoting a single argument for a command line.
 #include "core/automation/launch.h"
+
 namespace orv {
-std::string GetFileExtension(const std::string&) { return {}; }
-bool ReplaceText(std::string&, const std::string&, const std::string&) { return false; }
-std::string QueryRegValue(Launcher&, const std::string&, const std::string&) { return {}; }
-std::string BuildDocumentCommand(const std::string& t, const std::string&) { return t; }
-bool LaunchDocument(Launcher&, const std::string&) { return false; }
-std::string QuoteArgument(const std::string& a) { return a; }
+
+namespace {
+
+constexpr std::uint32_t kRegSz = 1;
+constexpr std::uint32_t kRegDword = 4;
+const std::string kMarker = "%1";
+
+std::string Quoted(const std::string& text) {
+    return '"' + text + '"';
 }
+
+}  // namespace
+
+std::string GetFileExtension(const std::string& filePath) {
+    const std::size_t dot = filePath.rfind('.');
+    if (dot == std::string::npos) return {};
+    return filePath.substr(dot + 1);
+}
+
+bool ReplaceText(std::string& target, const std::string& pattern, const std::string& replacement) {
+    // An empty pattern would match everywhere and never move on.
+    if (pattern.empty()) return false;
+    std::string out;
+    bool replaced = false;
+    std::size_t from = 0;
+    for (std::size_t at = target.find(pattern); at != std::string::npos;
+         at = target.find(pattern, from)) {
+        out.append(target, from, at - from);
+        out += replacement;
+        from = at + pattern.size();
+        replaced = true;
+    }
+    if (!replaced) return false;
+    out.append(target, from, std::string::npos);
+    target = std::move(out);
+    return true;
+}
+
+std::string QueryRegValue(Launcher& launcher, const std::string& subKey,
+                          const std::string& valueName) {
+    const ClassesValue value = launcher.queryClassesValue(subKey, valueName);
+    if (!value.keyOpened || !value.present || !value.readOk) return {};
+    if (value.type == kRegSz) return value.data.substr(0, value.data.find('\0'));
+    if (value.type == kRegDword && value.data.size() >= 4) {
+        std::uint32_t number = 0;
+        for (int k = 3; k >= 0; --k) {
+            number =
+                (number << 8) | static_cast<unsigned char>(value.data[static_cast<std::size_t>(k)]);
+        }
+        return std::to_string(number);
+    }
+    return {};
+}
+
+std::string BuildDocumentCommand(const std::string& commandTemplate, const std::string& document) {
+    const bool hasBlank = document.find(' ') != std::string::npos;
+    const std::string quotedDocument = hasBlank ? Quoted(document) : document;
+    // One pass over the template, marker by marker: the document goes in bare where the
+    // template already puts the marker in quotation marks (as browser templates do), so a
+    // path with blanks is quoted once, never twice. Inserted text is not searched again.
+    std::string command;
+    bool replaced = false;
+    std::size_t from = 0;
+    for (std::size_t at = commandTemplate.find(kMarker); at != std::string::npos;
+         at = commandTemplate.find(kMarker, from)) {
+        const std::size_t after = at + kMarker.size();
+        const bool markerQuoted = at > 0 && commandTemplate[at - 1] == '"' &&
+                                  after < commandTemplate.size() && commandTemplate[after] == '"';
+        command.append(commandTemplate, from, at - from);
+        command += markerQuoted ? document : quotedDocument;
+        from = after;
+        replaced = true;
+    }
+    command.append(commandTemplate, from, std::string::npos);
+    if (!replaced) command += ' ' + quotedDocument;
+    return command;
+}
+
+bool LaunchDocument(Launcher& launcher, const std::string& document) {
+    const std::string extension = "." + GetFileExtension(document);
+    if (extension == ".") return false;
+    const std::string className = QueryRegValue(launcher, extension, "");
+    if (className.empty()) return false;
+    const std::string commandTemplate =
+        QueryRegValue(launcher, className + "\\shell\\open\\command", "");
+    if (commandTemplate.empty()) return false;
+    return launcher.startProcess(BuildDocumentCommand(commandTemplate, document),
+                                 WindowState::MaximizedFocused);
+}
+
+std::string QuoteArgument(const std::string& argument) {
+    std::string out = "\"";
+    std::size_t backslashes = 0;
+    for (char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes are literal unless a quote follows them; then each is doubled and
+        // the quote itself escaped.
+        if (c == '"') {
+            out.append(backslashes * 2 + 1, '\\');
+        } else {
+            out.append(backslashes, '\\');
+        }
+        backslashes = 0;
+        out += c;
+    }
+    // Backslashes before the closing quote are doubled so that it still closes: "D:\\".
+    out.append(backslashes * 2, '\\');
+    out += '"';
+    return out;
+}
+
+}  // namespace orv

@@ -8,19 +8,25 @@
 
 namespace orv {
 
+// The characters after the last "." of `filePath` (a "." in a folder name counts too);
+// empty when there is none.
 std::string GetFileExtension(const std::string& filePath);
-// Replaces every occurrence of `pattern`; inserted text is not searched again.
+// Replaces every occurrence of `pattern`; inserted text is not searched again. An empty
+// pattern matches nothing. True when at least one occurrence was replaced.
 bool ReplaceText(std::string& target, const std::string& pattern, const std::string& replacement);
-// The text of a string value, the decimal number of a 32-bit value, else the empty text.
+// The text of a string value (up to its first NUL), the decimal number of a 32-bit value,
+// else the empty text (missing key or value, failed read, any other type).
 std::string QueryRegValue(Launcher& launcher, const std::string& subKey,
                           const std::string& valueName);
-// The command line for `document` with `commandTemplate`, quoting the document where it
-// holds a blank and the template does not already quote the marker.
+// The command line for `document` with `commandTemplate`: every "%1" becomes the document,
+// or, with no marker, a blank and the document are appended. A document holding a blank
+// is put in quotation marks, except at a marker the template already quotes ("%1").
 std::string BuildDocumentCommand(const std::string& commandTemplate, const std::string& document);
-// True when a command was started; false for no extension, class or command.
+// Starts the open command of the document's class, maximized. True when a command was
+// started; false for no extension, class or command, or when it could not be started.
 bool LaunchDocument(Launcher& launcher, const std::string& document);
-// A command-line argument in double quotes (Windows rules: backslashes before a quote or
-// the end are doubled, embedded quotes escaped).
+// A command-line argument in double quotes, by the rules Windows programs split their
+// command line with: backslashes before a quote or the end are doubled, quotes escaped.
 std::string QuoteArgument(const std::string& argument);
 
 }  // namespace orv

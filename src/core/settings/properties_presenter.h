@@ -1,8 +1,11 @@
 // The Properties dialog's behaviour over a PropertiesView: the load, the actions taken at
-// once, OK and the unload. The main window owns one presenter per opening of the dialog.
+// once, OK and the unload. The main window owns one presenter per opening of the dialog;
+// once unloaded, a presenter ignores whatever its view still reports.
 #pragma once
 
 #include <memory>
+#include <set>
+#include <string>
 
 #include "core/settings/properties_view.h"
 
@@ -22,7 +25,8 @@ public:
     bool loaded() const { return loaded_; }
     PropertiesView& view() { return *view_; }
 
-    void AddPrimaryDriveChoice(const std::string& drive);  // appends to Combo4's list
+    // Appends a drive to Combo4's list unless the list already holds it.
+    void AddPrimaryDriveChoice(const std::string& drive);
     void Show();
     // Closes the dialog as the title-bar button does (used when the program ends).
     void Unload();
@@ -40,16 +44,23 @@ public:
     void onOkClick() override;
     void onCloseButton() override;
 
+    // Where "More >>" pops its menu up, in twips of the dialog: the button's left edge, and
+    // its top less its height less 240 (the button sits at 240, 5640 and is 375 high).
+    static constexpr int kMoreMenuX = 240;
+    static constexpr int kMoreMenuY = 5640 - 375 - 240;
+
 private:
     void Load();
     void LoadHideMenuChecks();
     void CheckSettings();
     void SaveColourSetting();
     void SaveSpeedSetting();
+    void SaveOkSettings();
 
     App& app_;
     std::unique_ptr<PropertiesView> view_;
     bool loaded_ = false;
+    std::set<std::string> driveChoices_;  // what Combo4's list already holds
 };
 
 }  // namespace orv

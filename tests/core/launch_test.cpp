@@ -1,0 +1,336 @@
+// Starting other programs: the association lookup and command line of LaunchDocument, the
+// text helpers under it, and the explore, help and product page commands.
+#include "core/automation/launch.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "sim/sim_machine.h"
+
+namespace orv {
+namespace {
+
+const char* const kCommandKey = "htmlfile\\shell\\open\\command";
+const char* const kBrowser = R"("C:\Program Files\Web Browser\browser.exe" "%1")";
+
+ClassesValue Value(std::uint32_t type, std::string data, bool readOk = true) {
+    return ClassesValue{true, true, type, readOk, std::move(data)};
+}
+
+struct LaunchCase {
+    const char* name;
+    const char* document;
+    std::optional<ClassesValue> command;  // nullopt: the class has no open command
+    bool classRegistered;
+    const char* started;  // nullptr: nothing may start
+};
+
+class LaunchDocumentTest : public ::testing::TestWithParam<LaunchCase> {};
+
+TEST_P(LaunchDocumentTest, StartsTheAssociatedCommandLine) {
+    const LaunchCase& c = GetParam();
+    sim::SimLauncher launcher;
+    if (c.classRegistered) launcher.setString(".htm", "htmlfile");
+    if (c.command) launcher.setValue(kCommandKey, *c.command);
+
+    const bool result = LaunchDocument(launcher, c.document);
+
+    if (c.started == nullptr) {
+        EXPECT_FALSE(result);
+        EXPECT_TRUE(launcher.started.empty());
+        return;
+    }
+    EXPECT_TRUE(result);
+    ASSERT_EQ(launcher.started.size(), 1u);
+    EXPECT_EQ(launcher.started[0].commandLine, c.started);
+    EXPECT_EQ(launcher.started[0].state, WindowState::MaximizedFocused);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LaunchDocumentTest,
+    ::testing::Values(
+        LaunchCase{"MarkerTwiceGetsTheDocumentTwice", R"(C:\Orvane\Help.htm)",
+                   Value(1, "viewer.exe %1 /title=%1"), true,
+                   R"(viewer.exe C:\Orvane\Help.htm /title=C:\Orvane\Help.htm)"},
+        LaunchCase{"NoMarkerAppendsTheDocument", R"(C:\Orvane\Help.htm)", Value(1, "viewer.exe"),
+                   true, R"(viewer.exe C:\Orvane\Help.htm)"},
+        LaunchCase{"NoMarkerAppendsABlankPathQuoted", R"(C:\Program Files\Orvane\Help.htm)",
+                   Value(1, "viewer.exe"), true,
+                   R"(viewer.exe "C:\Program Files\Orvane\Help.htm")"},
+        LaunchCase{
+            "QuotedMarkerTakesABlankPathOnceQuoted", R"(C:\Program Files\Orvane\Help.htm)",
+            Value(1, kBrowser), true,
+            R"("C:\Program Files\Web Browser\browser.exe" "C:\Program Files\Orvane\Help.htm")"},
+        LaunchCase{"UnquotedMarkerQuotesABlankPath", R"(C:\Program Files\Orvane\Help.htm)",
+                   Value(1, "viewer.exe %1 -nohome"), true,
+                   R"(viewer.exe "C:\Program Files\Orvane\Help.htm" -nohome)"},
+        LaunchCase{"QuotedAndUnquotedMarkersEachQuotedOnce", R"(C:\My Docs\a.htm)",
+                   Value(1, R"(v.exe "%1" %1)"), true,
+                   R"(v.exe "C:\My Docs\a.htm" "C:\My Docs\a.htm")"},
+        LaunchCase{"DocumentHoldingTheMarkerIsInsertedOncePerMarker", R"(C:\x%1y\Help.htm)",
+                   Value(1, "viewer.exe %1 %1"), true,
+                   R"(viewer.exe C:\x%1y\Help.htm C:\x%1y\Help.htm)"},
+        LaunchCase{"TemplateCutAtItsNul", R"(C:\Orvane\Help.htm)",
+                   Value(1, std::string("viewer.exe %1\0garbage", 21)), true,
+                   R"(viewer.exe C:\Orvane\Help.htm)"},
+        LaunchCase{"CommandOfAnotherValueTypeStartsNothing", R"(C:\Orvane\Help.htm)",
+                   Value(3, "viewer.exe %1"), true, nullptr},
+        LaunchCase{"ExpandableStringCountsAsAnotherType", R"(C:\Orvane\Help.htm)",
+                   Value(2, "viewer.exe %1"), true, nullptr},
+        LaunchCase{"UnreadableCommandStartsNothing", R"(C:\Orvane\Help.htm)",
+                   Value(1, "viewer.exe %1", false), true, nullptr},
+        LaunchCase{"EmptyCommandStartsNothing", R"(C:\Orvane\Help.htm)", Value(1, ""), true,
+                   nullptr},
+        LaunchCase{"ClassWithoutCommandStartsNothing", R"(C:\Orvane\Help.htm)", std::nullopt, true,
+                   nullptr},
+        LaunchCase{"NoClassStartsNothing", R"(C:\Orvane\Help.htm)", Value(1, "viewer.exe %1"),
+                   false, nullptr},
+        LaunchCase{"NoExtensionStartsNothing", R"(C:\Orvane\Help)", Value(1, "viewer.exe %1"), true,
+                   nullptr},
+        LaunchCase{"DotOnlyInAFolderNameFindsNoClass", R"(C:\Orvane.1\Help)",
+                   Value(1, "viewer.exe %1"), true, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LaunchDocument, AStartThatFailsIsReportedAsNotStarted) {
+    sim::SimLauncher launcher;
+    launcher.setString(".htm", "htmlfile");
+    launcher.setString(kCommandKey, "missing.exe %1");
+    launcher.startSucceeds = false;
+    EXPECT_FALSE(LaunchDocument(launcher, "C:\\Orvane\\Help.htm"));
+    EXPECT_EQ(launcher.started.size(), 1u);
+}
+
+struct ExtensionCase {
+    const char* name;
+    const char* path;
+    const char* extension;
+};
+
+class FileExtension : public ::testing::TestWithParam<ExtensionCase> {};
+
+TEST_P(FileExtension, IsWhatFollowsTheLastDot) {
+    EXPECT_EQ(GetFileExtension(GetParam().path), GetParam().extension);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileExtension,
+    ::testing::Values(ExtensionCase{"Plain", R"(C:\Orvane\Help.htm)", "htm"},
+                      ExtensionCase{"LastOfSeveral", "page.tar.html", "html"},
+                      ExtensionCase{"DotInFolderOnly", R"(C:\My.Folder\Help)", R"(Folder\Help)"},
+                      ExtensionCase{"DotInFolderAndFile", R"(C:\My.Folder\Help.htm)", "htm"},
+                      ExtensionCase{"NoDot", R"(C:\Orvane\Help)", ""},
+                      ExtensionCase{"TrailingDot", "Help.", ""},
+                      ExtensionCase{"WebAddress", "https://orvane.example/updates.html", "html"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ReplaceCase {
+    const char* name;
+    const char* target;
+    const char* pattern;
+    const char* replacement;
+    const char* result;
+    bool replaced;
+};
+
+class ReplaceTextTest : public ::testing::TestWithParam<ReplaceCase> {};
+
+TEST_P(ReplaceTextTest, ReplacesEveryOccurrenceOnce) {
+    const ReplaceCase& c = GetParam();
+    std::string target = c.target;
+    EXPECT_EQ(ReplaceText(target, c.pattern, c.replacement), c.replaced);
+    EXPECT_EQ(target, c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplaceTextTest,
+    ::testing::Values(ReplaceCase{"Twice", "a %1 b %1", "%1", "X", "a X b X", true},
+                      ReplaceCase{"AtBothEnds", "%1-%1", "%1", "yy", "yy-yy", true},
+                      ReplaceCase{"InsertedTextNotSearchedAgain", "%1", "%1", "%1%1", "%1%1", true},
+                      ReplaceCase{"ReplacementGrowsAroundPattern", "aa", "a", "aba", "abaaba",
+                                  true},
+                      ReplaceCase{"NotFound", "viewer.exe", "%1", "X", "viewer.exe", false},
+                      ReplaceCase{"EmptyPatternMatchesNothing", "abc", "", "X", "abc", false},
+                      ReplaceCase{"EmptyTarget", "", "%1", "X", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RegValueCase {
+    const char* name;
+    ClassesValue value;
+    const char* text;
+};
+
+class RegValue : public ::testing::TestWithParam<RegValueCase> {};
+
+TEST_P(RegValue, ReadsStringsAndNumbersOnly) {
+    sim::SimLauncher launcher;
+    launcher.setValue("key", GetParam().value);
+    EXPECT_EQ(QueryRegValue(launcher, "key", ""), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegValue,
+    ::testing::Values(
+        RegValueCase{"String", Value(1, "htmlfile"), "htmlfile"},
+        RegValueCase{"StringUpToFirstNul", Value(1, std::string("html\0file\0", 10)), "html"},
+        RegValueCase{"EmptyString", Value(1, ""), ""},
+        RegValueCase{"StringReadFails", Value(1, "htmlfile", false), ""},
+        RegValueCase{"Number", Value(4, std::string("\x2A\0\0\0", 4)), "42"},
+        RegValueCase{"NumberLittleEndian", Value(4, std::string("\x01\x02\0\0", 4)), "513"},
+        RegValueCase{"NumberAllBitsSet", Value(4, std::string("\xFF\xFF\xFF\xFF", 4)),
+                     "4294967295"},
+        RegValueCase{"NumberReadFails", Value(4, std::string("\x2A\0\0\0", 4), false), ""},
+        RegValueCase{"NumberTooShort", Value(4, std::string("\x2A\0", 2)), ""},
+        RegValueCase{"ExpandableString", Value(2, "%SystemRoot%\\x.exe"), ""},
+        RegValueCase{"Binary", Value(3, "abc"), ""},
+        RegValueCase{"MultiString", Value(7, std::string("a\0b\0\0", 5)), ""},
+        RegValueCase{"ValueMissing", ClassesValue{true, false, 1, false, ""}, ""},
+        RegValueCase{"KeyMissing", ClassesValue{}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RegValue, AKeyNeverRegisteredReadsEmpty) {
+    sim::SimLauncher launcher;
+    EXPECT_EQ(QueryRegValue(launcher, ".htm", ""), "");
+}
+
+struct QuoteCase {
+    const char* name;
+    const char* argument;
+    const char* quoted;
+};
+
+class QuoteArgumentTest : public ::testing::TestWithParam<QuoteCase> {};
+
+TEST_P(QuoteArgumentTest, SurvivesCommandLineSplitting) {
+    EXPECT_EQ(QuoteArgument(GetParam().argument), GetParam().quoted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuoteArgumentTest,
+    ::testing::Values(QuoteCase{"DriveRootDoublesTrailingBackslash", R"(D:\)", R"("D:\\")"},
+                      QuoteCase{"LetterAndColon", "D:", R"("D:")"},
+                      QuoteCase{"InnerBackslashesStay", R"(C:\a\b)", R"("C:\a\b")"},
+                      QuoteCase{"BlankStaysInside", R"(C:\a b\)", R"("C:\a b\\")"},
+                      QuoteCase{"QuoteEscaped", R"(a"b)", R"("a\"b")"},
+                      QuoteCase{"BackslashBeforeQuote", R"(a\"b)", R"("a\\\"b")"},
+                      QuoteCase{"Empty", "", R"("")"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The app on a simulated machine with one CD drive, D:\, as the primary drive.
+class CommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sm.store.set("Settings", "OpenExplore", "01");
+        sm.drives.add("D:\\");
+        app = &sm.startApp();
+        sm.launcher.started.clear();
+    }
+    sim::SimMachine sm;
+    App* app = nullptr;
+};
+
+struct ExploreCase {
+    const char* name;
+    const char* primaryDrive;
+    const char* commandLine;
+};
+
+class ExploreCommandTest : public CommandsTest,
+                           public ::testing::WithParamInterface<ExploreCase> {};
+
+TEST_P(ExploreCommandTest, PassesTheDriveAsOneArgument) {
+    app->state.PRIM_DRIVE = GetParam().primaryDrive;
+    app->onMenuCommand(MenuItemId::Explore, 0);
+    ASSERT_EQ(sm.launcher.started.size(), 1u);
+    EXPECT_EQ(sm.launcher.started[0].commandLine, GetParam().commandLine);
+    EXPECT_EQ(sm.launcher.started[0].state, WindowState::NormalFocused);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExploreCommandTest,
+    ::testing::Values(ExploreCase{"DriveRoot", R"(D:\)", R"(Explorer.exe "D:\\")"},
+                      ExploreCase{"NoPrimaryDrive", "", R"(Explorer.exe "")"},
+                      ExploreCase{"StoredTextWithBlanksStaysOneArgument", R"(D:\ /select,C:\x)",
+                                  R"(Explorer.exe "D:\ /select,C:\x")"},
+                      ExploreCase{"StoredTextWithQuotesCannotCloseTheArgument",
+                                  R"(D:\" /root,"C:\)", R"(Explorer.exe "D:\\\" /root,\"C:\\")"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandsTest, HelpOpensTheHelpPageBesideTheProgram) {
+    sm.launcher.setString(".htm", "htmlfile");
+    sm.launcher.setString(kCommandKey, kBrowser);
+    app->onMenuCommand(MenuItemId::Help, 0);
+    ASSERT_EQ(sm.launcher.started.size(), 1u);
+    EXPECT_EQ(sm.launcher.started[0].commandLine,
+              R"("C:\Program Files\Web Browser\browser.exe" "C:\Program Files\Orvane\Help.htm")");
+}
+
+TEST_F(CommandsTest, HelpWithoutAnAssociationStartsNothing) {
+    app->onMenuCommand(MenuItemId::Help, 0);
+    EXPECT_TRUE(sm.launcher.started.empty());
+}
+
+TEST_F(CommandsTest, CheckForUpdatesOpensTheProductPageWithTheWebBrowser) {
+    sm.launcher.setString(".html", "webpage");
+    sm.launcher.setString("webpage\\shell\\open\\command", "browser.exe --url %1");
+    app->CheckForUpdates();
+    ASSERT_EQ(sm.launcher.started.size(), 1u);
+    const std::string line = sm.launcher.started[0].commandLine;
+    EXPECT_EQ(line.rfind("browser.exe --url ", 0), 0u) << line;
+    EXPECT_EQ(GetFileExtension(line), "html") << line;
+}
+
+TEST(DevicePathCommands, ExploreOpensTheDriveFolderAndHelpUsesSlashes) {
+    sim::SimMachine sm;
+    sm.drives.setNaming(DriveNaming::DevicePaths);
+    sm.store.set("Settings", "OpenExplore", "01");
+    sm.drives.add("/dev/sr0");
+    sm.launcher.folder = "/opt/orvane";
+    sm.launcher.setString(".htm", "htmlfile");
+    sm.launcher.setString(kCommandKey, "xdg-open %1");
+    App& app = sm.startApp();
+    sm.launcher.started.clear();
+
+    app.onMenuCommand(MenuItemId::Explore, 0);
+    EXPECT_EQ(sm.launcher.openedFolders, std::vector<std::string>{"/dev/sr0"});
+    EXPECT_TRUE(sm.launcher.started.empty());
+
+    app.onMenuCommand(MenuItemId::Help, 0);
+    ASSERT_EQ(sm.launcher.started.size(), 1u);
+    EXPECT_EQ(sm.launcher.started[0].commandLine, "xdg-open /opt/orvane/Help.htm");
+}
+
+// A launcher whose every start throws, as a port's process call might.
+class ThrowingLauncher : public sim::SimLauncher {
+public:
+    bool startProcess(const std::string&, WindowState) override {
+        ++attempts;
+        throw std::runtime_error("cannot start");
+    }
+    bool openDriveFolder(const std::string&) override {
+        ++attempts;
+        throw std::runtime_error("cannot open");
+    }
+    int attempts = 0;
+};
+
+TEST(FailedLaunches, AreIgnoredSilently) {
+    sim::SimMachine sm;
+    ThrowingLauncher launcher;
+    launcher.setString(".htm", "htmlfile");
+    launcher.setString(".html", "htmlfile");
+    launcher.setString(kCommandKey, kBrowser);
+    Machine machine{sm.shell,   sm.loop,  sm.drives,   sm.store,
+                    sm.startup, launcher, sm.regional, sm.dialogs};
+    App app(machine);
+    app.state.PRIM_DRIVE = "D:\\";
+    EXPECT_NO_THROW(app.ExploreCommand());
+    EXPECT_NO_THROW(app.HelpCommand());
+    EXPECT_NO_THROW(app.CheckForUpdates());
+    sm.drives.setNaming(DriveNaming::DevicePaths);
+    EXPECT_NO_THROW(app.ExploreCommand());
+    EXPECT_EQ(launcher.attempts, 4);
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,182 @@
+// The Properties dialog as it opens: what its load shows from the store, what it writes
+// back at once, and the list of drives it offers, on the simulated machine.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "tests/core/properties_fixture.h"
+
+namespace orv::test {
+namespace {
+
+struct LoadCase {
+    const char* name;
+    std::vector<Stored> values;
+    std::set<std::string> failingReads;
+    const char* shown;
+};
+
+class PropertiesLoad : public PropertiesTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(PropertiesLoad, ShowsTheStoredSettings) {
+    store(GetParam().values);
+    start();
+    sm.store.failingReads = GetParam().failingReads;
+    // The load decides this flag afresh; start it on to see it switched off.
+    app->state.EjectOnShutdown = true;
+    EXPECT_EQ(Describe(open(), app->state), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PropertiesLoad,
+    ::testing::Values(
+        LoadCase{"NothingElseStored",
+                 {},
+                 {},
+                 "checks:- text1:off combo1:Explore CD combo2:- combo3:- auto-close:no "
+                 "eject-at-exit:no hide:-"},
+        LoadCase{"TimerCheckOnTicksCheck1AndEnablesText1",
+                 {{"Settings", "TimerCheck", "01"}},
+                 {},
+                 "checks:1 text1:on combo1:Explore CD combo2:- combo3:- auto-close:no "
+                 "eject-at-exit:no hide:-"},
+        LoadCase{"UnreadableTimerCheckTicksCheck1",
+                 {{"Settings", "TimerCheck", "00"}},
+                 {"TimerCheck"},
+                 "checks:1 text1:on combo1:Explore CD combo2:- combo3:- auto-close:no "
+                 "eject-at-exit:no hide:-"},
+        LoadCase{"EjectCdWhenOnlyOpenClickIsOn",
+                 {{"Settings", "OpenClick", "01"}, {"Settings", "OpenExplore", "00"}},
+                 {},
+                 "checks:- text1:off combo1:Eject CD combo2:- combo3:- auto-close:no "
+                 "eject-at-exit:no hide:-"},
+        LoadCase{"ExploreCdWinsWhenBothAreOn",
+                 {{"Settings", "OpenClick", "01"}},
+                 {},
+                 "checks:- text1:off combo1:Explore CD combo2:- combo3:- auto-close:no "
+                 "eject-at-exit:no hide:-"},
+        LoadCase{"NeitherClickActionSelectsNothing",
+                 {{"Settings", "OpenExplore", "00"}},
+                 {},
+                 "checks:- text1:off combo1:- combo2:- combo3:- auto-close:no "
+                 "eject-at-exit:no hide:-"},
+        LoadCase{"StoredSpeedAndColour",
+                 {{"Settings", "Speed", "1"}, {"Settings", "CDColour", "3"}},
+                 {},
+                 "checks:- text1:off combo1:Explore CD combo2:DarkSilver combo3:Fastest "
+                 "auto-close:no eject-at-exit:no hide:-"},
+        LoadCase{"UnknownSpeedAndColourOutOfRangeSelectNothing",
+                 {{"Settings", "Speed", "40"}, {"Settings", "CDColour", "7"}},
+                 {},
+                 "checks:- text1:off combo1:Explore CD combo2:- combo3:- auto-close:no "
+                 "eject-at-exit:no hide:-"},
+        LoadCase{"ColourThatIsNoNumberSelectsNothing",
+                 {{"Settings", "CDColour", "Bronze"}},
+                 {},
+                 "checks:- text1:off combo1:Explore CD combo2:- combo3:- auto-close:no "
+                 "eject-at-exit:no hide:-"},
+        LoadCase{"UnreadableSpeedAndColourSelectNothing",
+                 {{"Settings", "Speed", "20"}, {"Settings", "CDColour", "2"}},
+                 {"Speed", "CDColour"},
+                 "checks:- text1:off combo1:Explore CD combo2:- combo3:- auto-close:no "
+                 "eject-at-exit:no hide:-"},
+        LoadCase{"FlagsTickTheirBoxes",
+                 {{"Settings", "LoadStartup", "01"},
+                  {"Settings", "AutoCD", "01"},
+                  {"Settings", "AutoExplore", "01"},
+                  {"Settings", "EjectOnShutdown", "01"},
+                  {"Settings", "CheckCDonStartup", "01"}},
+                 {},
+                 "checks:23456 text1:off combo1:Explore CD combo2:- combo3:- auto-close:yes "
+                 "eject-at-exit:yes hide:-"},
+        LoadCase{"FlagsAreOnlyTheExactText",
+                 {{"Settings", "LoadStartup", "1"},
+                  {"Settings", "AutoCD", "yes"},
+                  {"Settings", "AutoExplore", " 01"},
+                  {"Settings", "EjectOnShutdown", "1"},
+                  {"Settings", "CheckCDonStartup", "on"}},
+                 {},
+                 "checks:- text1:off combo1:Explore CD combo2:- combo3:- auto-close:no "
+                 "eject-at-exit:no hide:-"},
+        LoadCase{"UnreadableEjectOnShutdownTicksCheck5YetLeavesTheFlagOff",
+                 {{"Settings", "EjectOnShutdown", "01"}},
+                 {"EjectOnShutdown"},
+                 "checks:5 text1:off combo1:Explore CD combo2:- combo3:- auto-close:no "
+                 "eject-at-exit:no hide:-"},
+        LoadCase{"HideFlagsReadAsNumbers",
+                 {{"HideMenu", "HideLockMenu", "1"},
+                  {"HideMenu", "HideHelpMenu", "2"},
+                  {"HideMenu", "HideCloseMenu", "00"},
+                  {"HideMenu", "HideDiscMenu", "yes"},
+                  {"HideMenu", "HideExploreMenu", "0.5"},
+                  {"HideMenu", "HideEjectOpenMenu", ""}},
+                 {},
+                 "checks:- text1:off combo1:Explore CD combo2:- combo3:- auto-close:no "
+                 "eject-at-exit:no hide:Explore,Lock,Help"},
+        LoadCase{"UnreadableHideFlagLeavesItsItemOff",
+                 {{"HideMenu", "HideLockMenu", "1"}},
+                 {"HideLockMenu"},
+                 "checks:- text1:off combo1:Explore CD combo2:- combo3:- auto-close:no "
+                 "eject-at-exit:no hide:-"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PropertiesTest, AutoDelayNeverWrittenLeavesText1EmptyAndDisabled) {
+    start();
+    SimPropertiesView& v = open();
+    EXPECT_EQ(v.text1(), "");  // the design text "5" is replaced too
+    EXPECT_FALSE(v.text1Enabled());
+    EXPECT_FALSE(v.isChecked(DialogCheck::Check1));
+    EXPECT_TRUE(v.shown);
+    EXPECT_TRUE(app->OverRideSPOOL());
+    EXPECT_EQ(v.comboText(DialogCombo::Combo4), "D:\\");  // "PrimaryCD" as start-up stored it
+}
+
+TEST_F(PropertiesTest, StoredSpeedAndColourPreviewAndAreWrittenBackUnchanged) {
+    store({{"Settings", "Speed", "20"}, {"Settings", "CDColour", "2"}});
+    start();
+    app->state.Set_Speed = 0;
+    app->state.Change_Colour = 0;
+    app->state.j = 7;
+    app->Timer4.SetEnabled(false);
+    sm.store.writes.clear();
+
+    SimPropertiesView& v = open();
+
+    EXPECT_EQ(v.selectedText(DialogCombo::Combo3), "Fast");
+    EXPECT_EQ(v.selectedText(DialogCombo::Combo2), "Bronze");
+    EXPECT_EQ(app->state.Set_Speed, 2);
+    EXPECT_EQ(app->state.Change_Colour, 2);
+    EXPECT_EQ(app->state.j, 0);
+    EXPECT_TRUE(sm.loop.timerEnabled(TimerId::Timer4));
+    ASSERT_EQ(sm.store.writes.size(), 2u);
+    EXPECT_EQ(sm.store.writes[0].key, "Speed");
+    EXPECT_EQ(sm.store.writes[0].value, "20");
+    EXPECT_EQ(sm.store.writes[1].key, "CDColour");
+    EXPECT_EQ(sm.store.writes[1].value, "2");
+}
+
+TEST_F(PropertiesTest, EjectAtExitTickedAtOkTakesEffectAtTheNextOpening) {
+    start();
+    open().clickCheck(DialogCheck::Check5);
+    sm.dialogs.last->pressOk();
+    EXPECT_FALSE(app->state.EjectOnShutdown);
+    open();
+    EXPECT_TRUE(app->state.EjectOnShutdown);
+}
+
+TEST_F(PropertiesTest, OpeningTwiceListsEachDriveOnce) {
+    start();
+    SimPropertiesView& first = open();
+    SimPropertiesView& again = open();
+    EXPECT_EQ(&first, &again);  // still loaded: the same dialog comes forward
+    EXPECT_EQ(sm.dialogs.created, 1);
+    EXPECT_EQ(again.lists[3], (std::vector<std::string>{"D:\\", "E:\\"}));
+
+    again.pressOk();
+    SimPropertiesView& reopened = open();
+    EXPECT_EQ(sm.dialogs.created, 2);
+    EXPECT_EQ(reopened.lists[3], (std::vector<std::string>{"D:\\", "E:\\"}));
+}
+
+}  // namespace
+}  // namespace orv::test

@@ -1,0 +1,287 @@
+// The Properties dialog's presenter against a recording dialog on the simulated machine:
+// what is written at once, what OK stores, what closing discards, and the hidden menu.
+#include <gtest/gtest.h>
+
+#include "tests/core/properties_fixture.h"
+
+namespace orv::test {
+namespace {
+
+struct PickCase {
+    const char* name;
+    DialogCombo combo;
+    int index;
+    const char* key;
+    const char* value;  // nullptr: nothing is written
+};
+
+class PropertiesPick : public PropertiesTest, public ::testing::WithParamInterface<PickCase> {};
+
+TEST_P(PropertiesPick, ColourAndSpeedAreStoredAtOnce) {
+    start();
+    SimPropertiesView& v = open();
+    sm.store.writes.clear();
+    app->state.j = 9;
+    v.pick(GetParam().combo, GetParam().index);
+    v.leave(GetParam().combo);
+    if (GetParam().value == nullptr) {
+        EXPECT_TRUE(sm.store.writes.empty());
+        return;
+    }
+    EXPECT_EQ(stored(GetParam().key), GetParam().value);
+    EXPECT_EQ(app->state.j, 0);  // a full-length preview run
+    EXPECT_TRUE(sm.loop.timerEnabled(TimerId::Timer4));
+    const int index = GetParam().index;
+    EXPECT_EQ(
+        GetParam().combo == DialogCombo::Combo2 ? app->state.Change_Colour : app->state.Set_Speed,
+        index);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PropertiesPick,
+    ::testing::Values(PickCase{"Silver", DialogCombo::Combo2, 1, "CDColour", "1"},
+                      PickCase{"DarkSilver", DialogCombo::Combo2, 3, "CDColour", "3"},
+                      PickCase{"Slow", DialogCombo::Combo3, 0, "Speed", "75"},
+                      PickCase{"Fastest", DialogCombo::Combo3, 3, "Speed", "1"},
+                      PickCase{"NoColourWritesNothing", DialogCombo::Combo2, -1, "CDColour",
+                               nullptr},
+                      PickCase{"NoSpeedWritesNothing", DialogCombo::Combo3, -1, "Speed", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ClickActionCase {
+    const char* name;
+    int index;
+    const char* openClick;
+    const char* openExplore;
+};
+
+class PropertiesClickAction : public PropertiesTest,
+                              public ::testing::WithParamInterface<ClickActionCase> {};
+
+TEST_P(PropertiesClickAction, LeavingCombo1WritesBothFlags) {
+    start();
+    SimPropertiesView& v = open();
+    v.pick(DialogCombo::Combo1, GetParam().index);
+    EXPECT_EQ(stored("OpenClick"), "<missing>");  // picking alone stores nothing yet
+    v.leave(DialogCombo::Combo1);
+    EXPECT_EQ(stored("OpenClick"), GetParam().openClick);
+    EXPECT_EQ(stored("OpenExplore"), GetParam().openExplore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PropertiesClickAction,
+                         ::testing::Values(ClickActionCase{"ExploreCd", 0, "00", "01"},
+                                           ClickActionCase{"EjectCd", 1, "01", "00"},
+                                           ClickActionCase{"NothingSelected", -1, "00", "00"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct DelayCase {
+    const char* name;
+    const char* typed;
+    std::int32_t seconds;  // Sec2CloseTray afterwards; it was 9
+};
+
+class PropertiesOkWithCheck1 : public PropertiesTest,
+                               public ::testing::WithParamInterface<DelayCase> {};
+
+TEST_P(PropertiesOkWithCheck1, StoresTheTextAsTypedAndArmsTheCountdown) {
+    store({{"Settings", "TimerCheck", "01"}, {"Settings", "AutoDelay", "5"}});
+    start();
+    SimPropertiesView& v = open();
+    app->state.Sec2CloseTray = 9;
+    app->state.iCountSecs = 4;
+    v.type(GetParam().typed);
+    v.pressOk();
+    EXPECT_EQ(stored("TimerCheck"), "01");
+    EXPECT_EQ(stored("AutoDelay"), GetParam().typed);
+    EXPECT_EQ(app->state.Sec2CloseTray, GetParam().seconds);
+    EXPECT_EQ(app->state.iCountSecs, 0);
+    EXPECT_TRUE(sm.loop.timerEnabled(TimerId::Timer3));
+    EXPECT_TRUE(sm.loop.timerEnabled(TimerId::Timer2));
+    EXPECT_TRUE(v.closed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PropertiesOkWithCheck1,
+                         ::testing::Values(DelayCase{"Number", "12", 12},
+                                           DelayCase{"TextThatIsNoNumber", "ten", 9},
+                                           DelayCase{"Empty", "", 9}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PropertiesTest, OkWithCheck1ClearStopsTheCountdownAndKeepsAutoDelay) {
+    store({{"Settings", "TimerCheck", "01"}, {"Settings", "AutoDelay", "7"}});
+    start();
+    SimPropertiesView& v = open();
+    app->Timer3.SetEnabled(true);  // a countdown is running
+    v.clickCheck(DialogCheck::Check1);
+    EXPECT_FALSE(v.text1Enabled());
+    v.type("30");
+    v.pressOk();
+    EXPECT_EQ(stored("TimerCheck"), "00");
+    EXPECT_EQ(stored("AutoDelay"), "7");
+    EXPECT_FALSE(sm.loop.timerEnabled(TimerId::Timer3));
+}
+
+TEST_F(PropertiesTest, OkWritesTheRunValueByCheck2) {
+    store({{"Settings", "LoadStartup", "01"}});
+    start();
+    sm.startup.saves.clear();
+
+    open().pressOk();  // ticked: the program's path
+    ASSERT_EQ(sm.startup.saves.size(), 1u);
+    EXPECT_EQ(sm.startup.saves[0].root, kHkeyCurrentUser);
+    EXPECT_EQ(sm.startup.saves[0].keyPath, "Software\\Microsoft\\Windows\\CurrentVersion\\Run");
+    EXPECT_EQ(sm.startup.saves[0].valueName, "Orvane");
+    EXPECT_EQ(sm.startup.saves[0].data, app->ProgramPath());
+    EXPECT_NE(sm.startup.saves[0].data.find("Orvane\\orvane.exe"), std::string::npos);
+    EXPECT_EQ(stored("LoadStartup"), "01");
+
+    SimPropertiesView& v = open();  // reopened after OK: a new dialog
+    v.clickCheck(DialogCheck::Check2);
+    v.pressOk();
+    ASSERT_EQ(sm.startup.saves.size(), 2u);
+    EXPECT_EQ(sm.startup.saves[1].valueName, "Orvane");
+    EXPECT_EQ(sm.startup.saves[1].data, "");  // the value stays, emptied
+    EXPECT_EQ(stored("LoadStartup"), "00");
+}
+
+struct FlagCase {
+    const char* name;
+    DialogCheck box;
+    const char* key;
+};
+
+class PropertiesOkFlags : public PropertiesTest, public ::testing::WithParamInterface<FlagCase> {};
+
+TEST_P(PropertiesOkFlags, TickedBoxIsStoredOnAndTheOthersOff) {
+    start();
+    SimPropertiesView& v = open();
+    v.clickCheck(GetParam().box);
+    v.pressOk();
+    for (const char* key : {"AutoCD", "AutoExplore", "EjectOnShutdown", "CheckCDonStartup"}) {
+        EXPECT_EQ(stored(key), std::string(key) == GetParam().key ? "01" : "00") << key;
+    }
+    // Only the mouse-over close applies at once; the exit eject and the start-up balloon
+    // follow the store at the next load or start.
+    EXPECT_EQ(app->state.AutoCloseMouse, GetParam().box == DialogCheck::Check3);
+    EXPECT_FALSE(app->state.EjectOnShutdown);
+    EXPECT_FALSE(app->state.POPStartup);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PropertiesOkFlags,
+    ::testing::Values(FlagCase{"Check3CloseOnMouseOver", DialogCheck::Check3, "AutoCD"},
+                      FlagCase{"Check4AutoExplore", DialogCheck::Check4, "AutoExplore"},
+                      FlagCase{"Check5EjectAtExit", DialogCheck::Check5, "EjectOnShutdown"},
+                      FlagCase{"Check6BalloonAtStart", DialogCheck::Check6, "CheckCDonStartup"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct HideCase {
+    const char* name;
+    HideItem item;
+    const char* key;
+    MenuItemId entry;
+};
+
+class PropertiesHideItems : public PropertiesTest,
+                            public ::testing::WithParamInterface<HideCase> {};
+
+TEST_P(PropertiesHideItems, ClickedTwiceHidesThenShowsTheTrayEntry) {
+    start();
+    SimPropertiesView& v = open();
+    ASSERT_TRUE(app->menus.Visible(GetParam().entry));
+
+    v.chooseHideItem(GetParam().item);
+    EXPECT_EQ(stored(GetParam().key, "HideMenu"), "1");
+    EXPECT_TRUE(v.hideItemChecked(GetParam().item));
+    EXPECT_FALSE(app->menus.Visible(GetParam().entry));
+
+    v.chooseHideItem(GetParam().item);
+    EXPECT_EQ(stored(GetParam().key, "HideMenu"), "00");
+    EXPECT_FALSE(v.hideItemChecked(GetParam().item));
+    EXPECT_TRUE(app->menus.Visible(GetParam().entry));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PropertiesHideItems,
+    ::testing::Values(
+        HideCase{"Explore", HideItem::Explore, "HideExploreMenu", MenuItemId::Explore},
+        HideCase{"Lock", HideItem::Lock, "HideLockMenu", MenuItemId::LockCD},
+        HideCase{"DiscInfo", HideItem::DiscInfo, "HideDiscMenu", MenuItemId::DiscInfo},
+        HideCase{"Help", HideItem::Help, "HideHelpMenu", MenuItemId::Help},
+        HideCase{"EjectOpen", HideItem::EjectOpen, "HideEjectOpenMenu", MenuItemId::EjectOpen},
+        HideCase{"Close", HideItem::Close, "HideCloseMenu", MenuItemId::ClosePrim}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PropertiesTest, CloseButtonDiscardsTicksAndText) {
+    store({{"Settings", "LoadStartup", "01"}});
+    start();
+    sm.startup.saves.clear();
+    SimPropertiesView& v = open();
+    sm.store.writes.clear();
+    app->Timer4.SetEnabled(false);
+    v.clickCheck(DialogCheck::Check2);
+    v.clickCheck(DialogCheck::Check1);
+    v.type("30");
+    v.pressClose();
+    EXPECT_TRUE(sm.startup.saves.empty());
+    EXPECT_TRUE(sm.store.writes.empty());
+    EXPECT_EQ(stored("LoadStartup"), "01");
+    EXPECT_TRUE(v.closed);
+    EXPECT_FALSE(app->OverRideSPOOL());
+    EXPECT_TRUE(sm.loop.timerEnabled(TimerId::Timer4));  // the icon shows the drives again
+}
+
+TEST_F(PropertiesTest, AnUnloadedDialogIgnoresLateEvents) {
+    start();
+    SimPropertiesView& v = open();
+    v.pressOk();
+    sm.store.writes.clear();
+    sm.startup.saves.clear();
+    v.chooseHideItem(HideItem::Lock);
+    v.pick(DialogCombo::Combo2, 1);
+    v.leave(DialogCombo::Combo1);
+    v.pick(DialogCombo::Combo4, 1);
+    v.pressOk();
+    v.pressClose();
+    EXPECT_TRUE(sm.store.writes.empty());
+    EXPECT_TRUE(sm.startup.saves.empty());
+    EXPECT_EQ(app->state.PRIM_DRIVE, "D:\\");
+}
+
+TEST_F(PropertiesTest, PickingADriveMakesItThePrimaryDriveAtOnce) {
+    start();
+    SimPropertiesView& v = open();
+    v.pick(DialogCombo::Combo4, 1);
+    EXPECT_EQ(stored("PrimaryCD"), "E:\\");
+    EXPECT_EQ(app->state.PRIM_DRIVE, "E:\\");
+    v.pressClose();  // kept: written at once
+    EXPECT_EQ(stored("PrimaryCD"), "E:\\");
+}
+
+TEST_F(PropertiesTest, MoreButtonPopsTheMenuAboveItself) {
+    start();
+    SimPropertiesView& v = open();
+    v.pressMore();
+    ASSERT_EQ(v.popups.size(), 1u);
+    EXPECT_EQ(v.popups[0].x, 240);
+    EXPECT_EQ(v.popups[0].y, 5025);
+}
+
+TEST_F(PropertiesTest, CheckForUpdatesOpensTheProductPage) {
+    sm.launcher.setString(".html", "webpage");
+    sm.launcher.setString("webpage\\shell\\open\\command", "browser.exe %1");
+    start();
+    open().chooseCheckForUpdates();
+    ASSERT_EQ(sm.launcher.started.size(), 1u);
+    EXPECT_EQ(sm.launcher.started[0].commandLine.rfind("browser.exe ", 0), 0u);
+}
+
+TEST_F(PropertiesTest, ExitWhileTheDialogIsOpenUnloadsIt) {
+    start();
+    SimPropertiesView& v = open();
+    app->shutdown();
+    EXPECT_TRUE(v.closed);
+    EXPECT_FALSE(app->OverRideSPOOL());
+}
+
+}  // namespace
+}  // namespace orv::test
