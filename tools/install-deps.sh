@@ -4,11 +4,12 @@
 # `make run` needs (the Linux program and a virtual display), nothing for everything.
 set -euo pipefail
 
-want_run=(cmake ninja-build g++ make pkg-config qt6-base-dev qt6-base-dev-tools
-          libqt6svg6 qt6-qpa-plugins libblkid-dev xvfb trayer xdotool x11-utils imagemagick
+want_run=(cmake ninja-build g++ make pkg-config qt6-base-dev qt6-base-dev-tools libxcb1-dev
+          libqt6svg6 qt6-qpa-plugins libblkid-dev libx11-dev xvfb trayer xdotool x11-utils imagemagick
           dbus-x11 fonts-dejavu-core)
 want_test=(libgtest-dev googletest g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine64
-           wine32:i386 xorriso qemu-system-x86 busybox-static cpio hyperfine time)
+           wine32:i386 fonts-wine xorriso qemu-system-x86 busybox-static cpio hyperfine time
+           udftools locales python3 xz-utils)
 
 case "${1:-all}" in
   run) want=("${want_run[@]}") ;;
