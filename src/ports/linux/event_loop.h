@@ -1,0 +1,41 @@
+// The Linux port's timers, tick counter and event pump over Qt's event loop: one QTimer per
+// core timer, a monotonic millisecond counter, and a pump that sleeps in the OS until the
+// next event instead of spinning.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <array>
+#include <memory>
+
+#include "core/seam.h"
+
+namespace orv {
+class App;
+}
+
+namespace orv::lnx {
+
+class QtEventLoop : public EventLoop {
+public:
+    QtEventLoop();
+    ~QtEventLoop() override;
+
+    // Ticks go to `app` from now on; null stops delivering them.
+    void setApp(App* app) { app_ = app; }
+
+    std::uint32_t tickCount() override;
+    void scheduleTimer(TimerId id, bool enabled, std::uint32_t intervalMs) override;
+    void pumpEvents(std::uint32_t maxWaitMs) override;
+    void endProcess() override;
+
+    // Whether the timer is running and its interval, as the OS timer holds them.
+    bool timerActive(TimerId id) const;
+    int timerInterval(TimerId id) const;
+
+private:
+    App* app_ = nullptr;
+    std::array<std::unique_ptr<QTimer>, kTimerCount> timers_;
+};
+
+}  // namespace orv::lnx

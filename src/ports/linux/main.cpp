@@ -1,0 +1,21 @@
+// The Linux program: a Qt application with no window of its own, whose hidden main window
+// is the core's App, driven by the port's event loop and tray icon.
+#include <QApplication>
+
+#include "core/app/app.h"
+#include "ports/linux/port_factory.h"
+
+int main(int argc, char** argv) {
+    QApplication qt(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orvane"));
+    // Closing the Properties dialog must not end a program that lives in the tray.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    orv::lnx::PortFactory port;
+    orv::App app(port.machine());
+    port.connect(app);
+    app.start();
+    const int result = QApplication::exec();
+    port.disconnect();
+    return result;
+}

@@ -1,0 +1,34 @@
+// The one place that builds every seam object of the Linux port and hands the core its
+// Machine: the Qt desktop side (icon, menus, balloon, timers, dialog) and the OS side
+// (drives, settings file, autostart entry, launcher, number format).
+#pragma once
+
+#include <memory>
+
+#include "core/seam.h"
+
+namespace orv {
+class App;
+}
+
+namespace orv::lnx {
+
+class PortFactory {
+public:
+    PortFactory();  // needs the QApplication to exist
+    ~PortFactory();
+    PortFactory(const PortFactory&) = delete;
+    PortFactory& operator=(const PortFactory&) = delete;
+
+    Machine& machine();
+    // Routes ticks, tray notifications, menu choices and the session's end to `app`.
+    void connect(App& app);
+    // Stops routing anything to the App (before it is destroyed).
+    void disconnect();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace orv::lnx

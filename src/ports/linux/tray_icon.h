@@ -1,0 +1,68 @@
+// The tray shell of the Linux port: the core's icon record played onto a QSystemTrayIcon
+// (picture, tip, balloon, add and remove), pointer events from the docked icon turned back
+// into the mouse messages the core expects, and the popup menus.
+#pragma once
+
+#include <QObject>
+#include <QSystemTrayIcon>
+#include <memory>
+
+#include "core/seam.h"
+#include "core/tray/tray_icon.h"
+#include "ports/linux/balloon.h"
+#include "ports/linux/pictures.h"
+#include "ports/linux/popup_menu.h"
+
+namespace orv {
+class App;
+}
+
+namespace orv::lnx {
+
+// Mouse messages of the icon's callback, as the core reads them.
+constexpr std::uint32_t kMouseMove = 0x200, kLeftDown = 0x201, kLeftUp = 0x202, kLeftDouble = 0x203,
+                        kRightDown = 0x204, kRightUp = 0x205, kRightDouble = 0x206,
+                        kMiddleDown = 0x207, kMiddleUp = 0x208, kMiddleDouble = 0x209;
+
+class QtTrayShell : public QObject, public TrayShell {
+public:
+    explicit QtTrayShell(const Pictures& pictures);
+    ~QtTrayShell() override;
+
+    // Notifications and menu choices go to `app` from now on; null stops them.
+    void setApp(App* app) { app_ = app; }
+
+    std::uint32_t windowHandle() const override;
+    std::uint32_t pictureHandle(const Picture& picture) const override;
+    void notifyIcon(TrayMessage message, const TrayRecordBytes& record) override;
+    void hideFromTaskList() override;
+    void bringToForeground() override;
+    void showPopupMenu(const Menu& menu, MenuAlign align) override;
+
+    bool iconPresent() const { return added_; }
+    QSystemTrayIcon& icon() { return icon_; }
+    PopupMenu& menus() { return menus_; }
+
+protected:
+    // Sees the pointer over an icon docked through XEmbed, where Qt draws it in a widget of
+    // its own and reports no movement.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void apply(const TrayIconRecord& record);
+    void report(std::uint32_t mouseMessage);
+    void onActivated(QSystemTrayIcon::ActivationReason reason);
+    static bool IsDockedIconWidget(QObject* object);
+    static bool DockedIconExists();
+
+    const Pictures& pictures_;
+    App* app_ = nullptr;
+    QSystemTrayIcon icon_;
+    Balloon balloon_;
+    PopupMenu menus_;
+    bool added_ = false;
+    std::uint32_t shownHandle_ = 0xffffffffu;  // nothing set yet
+    QString shownTip_;
+};
+
+}  // namespace orv::lnx

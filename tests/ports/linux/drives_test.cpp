@@ -1,0 +1,202 @@
+// The Linux drives: CD-ROM drives found in a fake sysfs tree, the mount table, space
+// figures, and the paths that must fail quietly (no device, no disc, a refused eject).
+#include "ports/linux/drives.h"
+
+#include <gtest/gtest.h>
+#include <sys/statvfs.h>
+
+#include <filesystem>
+
+#include "os_test_folder.h"
+#include "ports/linux/mount_table.h"
+
+namespace orv::lnx {
+namespace {
+
+using test::ScratchFolder;
+
+// Records what it was asked and answers as told.
+class RecordingMounter : public Mounter {
+public:
+    bool unmount(const std::string& device) override {
+        calls.push_back("unmount " + device);
+        return unmountWorks;
+    }
+    std::optional<std::string> mount(const std::string& device) override {
+        calls.push_back("mount " + device);
+        return std::nullopt;
+    }
+    bool unmountWorks = true;
+    std::vector<std::string> calls;
+};
+
+class DrivesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Block devices as sysfs shows them; only type 5 is a CD-ROM drive.
+        folder.write("sys/class/block/sr1/device/type", "5\n");
+        folder.write("sys/class/block/sda/device/type", "0\n");
+        folder.write("sys/class/block/sr10/device/type", "5\n");
+        folder.write("sys/class/block/sr0/device/type", "5\n");
+        folder.write("sys/class/block/loop0/size", "0\n");  // no device, no type
+        folder.write("sys/class/block/sr2/device/type", "5\n");
+        folder.write("proc/mountinfo", "");
+    }
+    LinuxDrives drives() {
+        return LinuxDrives({folder / "sys", folder / "dev", folder / "proc/mountinfo"}, mounter);
+    }
+    ScratchFolder folder;
+    std::shared_ptr<RecordingMounter> mounter = std::make_shared<RecordingMounter>();
+};
+
+TEST_F(DrivesTest, ListsEveryCdromDriveInNameOrder) {
+    const std::string dev = folder / "dev";
+    LinuxDrives d = drives();
+    EXPECT_EQ(d.naming(), DriveNaming::DevicePaths);
+    const std::string expected =
+        dev + "/sr0" + '\0' + dev + "/sr1" + '\0' + dev + "/sr2" + '\0' + dev + "/sr10" + '\0';
+    EXPECT_EQ(d.logicalDriveStrings(2047), expected);
+    // A buffer one short of the list and its closing NUL receives nothing.
+    EXPECT_EQ(d.logicalDriveStrings(static_cast<std::uint32_t>(expected.size())), "");
+    EXPECT_EQ(d.logicalDriveStrings(static_cast<std::uint32_t>(expected.size() + 1)), expected);
+}
+
+TEST_F(DrivesTest, DriveTypeFollowsTheKernelsDeviceType) {
+    const std::string dev = folder / "dev";
+    const struct {
+        const char* name;
+        std::string drive;
+        std::uint32_t type;
+    } cases[] = {
+        {"CD-ROM drive", dev + "/sr0", kDriveCdrom},
+        {"hard disc", dev + "/sda", 1},
+        {"block device without type", dev + "/loop0", 1},
+        {"vanished drive", dev + "/sr7", 1},
+        {"empty drive string", "", 1},
+        {"path outside the device folder", "/elsewhere/sr0", 1},
+        {"climbing out of sysfs", dev + "/../sr0", 1},
+    };
+    LinuxDrives d = drives();
+    for (const auto& c : cases) EXPECT_EQ(d.driveType(c.drive), c.type) << c.name;
+}
+
+TEST_F(DrivesTest, NoSysfsMeansNoDrives) {
+    LinuxDrives d({folder / "nothing", folder / "dev", folder / "proc/mountinfo"}, mounter);
+    EXPECT_EQ(d.logicalDriveStrings(2047), "");
+}
+
+TEST_F(DrivesTest, ADriveThatCannotBeReadAnswersNoDisc) {
+    const std::string notADrive = folder.write("dev/sr0", std::string(40000, 'x'));
+    const struct {
+        const char* name;
+        std::string drive;
+    } cases[] = {
+        {"missing device node", folder / "dev/sr1"},
+        {"a plain file, no drive", notADrive},
+        {"empty drive string", ""},
+        {"a folder", folder.path()},
+    };
+    LinuxDrives d = drives();
+    for (const auto& c : cases) {
+        VolumeBuffers buffers;
+        buffers.label = std::string(1024, ' ');
+        buffers.fileSystem = std::string(1024, ' ');
+        d.queryVolume(c.drive, buffers);
+        EXPECT_EQ(buffers.label, std::string(1024, ' ')) << c.name;
+        EXPECT_EQ(buffers.fileSystem, std::string(1024, ' ')) << c.name;
+        EXPECT_EQ(buffers.serial, 0u) << c.name;
+    }
+}
+
+TEST_F(DrivesTest, LockAndTrayRequestsOnAMissingDeviceFailQuietly) {
+    LinuxDrives d = drives();
+    const std::string missing = folder / "dev/sr3";
+    EXPECT_FALSE(d.setMediaLock(missing, true));
+    EXPECT_FALSE(d.setMediaLock(missing, false));
+    EXPECT_FALSE(d.setMediaLock("", true));
+    // A plain file opens, but it is no drive: the request is refused.
+    EXPECT_FALSE(d.setMediaLock(folder.write("dev/sr0", "x"), true));
+    d.moveTray({missing, true, "", ""});
+    d.moveTray({missing, false, "", ""});
+    d.moveTray({"", true, "", ""});
+    EXPECT_TRUE(mounter->calls.empty());  // nothing mounted: nothing to undo
+    EXPECT_FALSE(d.diskSpace(missing).availableToUser);
+    EXPECT_FALSE(d.diskSpace(missing).totalSize);
+}
+
+TEST_F(DrivesTest, AMountedDiscIsUnmountedBeforeTheTrayOpens) {
+    const std::string device = folder.write("dev/sr0", "not a real drive");
+    folder.write("proc/mountinfo",
+                 "30 1 11:0 / /media/u/DISC ro,nosuid - iso9660 " + device + " ro\n");
+    {
+        // The unmount is refused (busy): the disc stays mounted and no eject is tried.
+        mounter->unmountWorks = false;
+        LinuxDrives d = drives();
+        d.moveTray({device, true, "", ""});
+        EXPECT_EQ(mounter->calls, (std::vector<std::string>{"unmount " + device}));
+    }
+    {
+        // Unmounted, but the drive refuses the eject (here: it is no drive at all): the
+        // disc is mounted again, as the desktop had it.
+        mounter->calls.clear();
+        mounter->unmountWorks = true;
+        LinuxDrives d = drives();
+        d.moveTray({device, true, "", ""});
+        EXPECT_EQ(mounter->calls,
+                  (std::vector<std::string>{"unmount " + device, "mount " + device}));
+    }
+    {
+        mounter->calls.clear();
+        LinuxDrives d = drives();
+        d.moveTray({device, false, "", ""});  // closing never touches the mounts
+        EXPECT_TRUE(mounter->calls.empty());
+    }
+}
+
+TEST_F(DrivesTest, SpaceFiguresComeFromTheMountPoint) {
+    const std::string device = folder.write("dev/sr0", "x");
+    const std::string mounted = folder / "media/my disc";
+    MakeFolders(mounted);
+    // The mount table escapes the blank in the folder's name.
+    folder.write("proc/mountinfo",
+                 "25 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                 "31 25 11:0 / " +
+                     folder.path() + "/media/my\\040disc ro - iso9660 " + device + " ro\n");
+    struct statvfs expected {};
+    ASSERT_EQ(::statvfs(mounted.c_str(), &expected), 0);
+    const DiskSpace space = drives().diskSpace(device);
+    ASSERT_TRUE(space.availableToUser && space.totalSize);
+    EXPECT_EQ(*space.totalSize, std::uint64_t(expected.f_blocks) * expected.f_frsize);
+    EXPECT_LE(*space.availableToUser, *space.totalSize);
+    EXPECT_FALSE(drives().diskSpace(folder / "dev/sr1").totalSize);  // not mounted
+}
+
+TEST(MountTableTest, ParsesEntriesAndMatchesOnlyWholeMounts) {
+    const std::string table =
+        "36 35 98:0 /mnt1 /mnt/parent rw,noatime master:1 - ext3 /dev/root rw,errors=continue\n"
+        "40 25 11:0 / /media/u/A\\040B\\134C ro,nosuid shared:7 master:2 - udf /dev/sr0 ro\n"
+        "41 25 11:0 /sub /bound ro - udf /dev/sr0 ro\n"
+        "garbage line\n"
+        "42 25 x:y / /bad ro - udf /dev/sr0 ro\n";
+    const std::vector<MountEntry> entries = ParseMountInfo(table);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].mountPoint, "/mnt/parent");
+    EXPECT_EQ(entries[0].source, "/dev/root");
+    EXPECT_EQ(entries[1].mountPoint, "/media/u/A B\\C");
+    EXPECT_EQ(entries[1].fileSystem, "udf");
+    EXPECT_EQ(entries[1].major, 11u);
+    EXPECT_EQ(entries[1].minor, 0u);
+    EXPECT_EQ(entries[2].root, "/sub");
+
+    ScratchFolder folder;
+    const std::string path = folder.write("mountinfo", table);
+    // /dev/sr0 is no block device here, so it is matched by name; the bind mount of a
+    // sub-folder is not the disc.
+    if (std::filesystem::exists("/dev/sr0")) GTEST_SKIP() << "this machine has a real /dev/sr0";
+    EXPECT_EQ(MountPoints(path, "/dev/sr0"), (std::vector<std::string>{"/media/u/A B\\C"}));
+    EXPECT_TRUE(MountPoints(path, "").empty());
+    EXPECT_TRUE(MountPoints(folder / "no-such-table", "/dev/sr0").empty());
+}
+
+}  // namespace
+}  // namespace orv::lnx

@@ -1,0 +1,24 @@
+# Tests of the Linux port's desktop side: the dialog window and view, the tray shell's
+# record translation and popup menus on Qt's offscreen platform, and the end-to-end run of
+# the program on a private X display with an XEmbed tray.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+add_executable(orvane_linux_gui_tests
+  ${CMAKE_CURRENT_LIST_DIR}/properties_window_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tray_shell_test.cpp
+)
+target_include_directories(orvane_linux_gui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(orvane_linux_gui_tests PRIVATE orvane_linux_gui Qt6::Test GTest::gtest_main)
+include(GoogleTest)
+gtest_discover_tests(orvane_linux_gui_tests DISCOVERY_TIMEOUT 30
+                     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+
+find_program(ORVANE_XVFB Xvfb)
+find_program(ORVANE_TRAYER trayer)
+find_program(ORVANE_XDOTOOL xdotool)
+if(ORVANE_XVFB AND ORVANE_TRAYER AND ORVANE_XDOTOOL)
+  add_test(NAME linux_tray_e2e
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/linux_tray_e2e.sh
+                   $<TARGET_FILE:orvane> ${CMAKE_BINARY_DIR}/artifacts)
+  # Each of its waits is bounded; the whole script takes about 25 s.
+  set_tests_properties(linux_tray_e2e PROPERTIES TIMEOUT 90 LABELS e2e RUN_SERIAL TRUE)
+endif()

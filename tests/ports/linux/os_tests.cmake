@@ -1,0 +1,16 @@
+# Tests of the Linux port's OS side: disc labels from images made at test time (xorriso,
+# mkudffs), drives from a fake sysfs tree, the settings file, the autostart entry, the
+# association lookup against a fake XDG tree, Exec lines and the number format.
+add_executable(orvane_linux_os_tests
+  ${CMAKE_CURRENT_LIST_DIR}/desktop_entry_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/drives_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/launcher_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/regional_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings_store_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/startup_entry_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/volume_label_test.cpp
+)
+target_include_directories(orvane_linux_os_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(orvane_linux_os_tests PRIVATE orvane_linux_os GTest::gtest_main)
+include(GoogleTest)
+gtest_discover_tests(orvane_linux_os_tests DISCOVERY_TIMEOUT 30)

@@ -1,0 +1,251 @@
+// The INI settings store: odd values round-trip, damaged files are set aside and never
+// overwritten, and failed writes (no folder, a full disc) lose nothing.
+#include "ports/linux/settings_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+
+#include "os_test_folder.h"
+#include "ports/linux/ini_text.h"
+
+namespace orv::lnx {
+namespace {
+
+using test::ScratchFolder;
+
+// The damaged files set aside beside the settings file.
+std::vector<std::string> SetAside(const ScratchFolder& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        const std::string name = entry.path().filename();
+        if (name.rfind("Orvane.ini.corrupt-", 0) == 0) names.push_back(name);
+    }
+    return names;
+}
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    ScratchFolder folder;
+    std::string path = folder / "Orvane.ini";
+};
+
+struct OddValue {
+    const char* name;
+    std::string value;
+};
+
+TEST_F(SettingsStoreTest, ValuesOfAnyTextRoundTripThroughTheFile) {
+    const OddValue cases[] = {
+        {"plain flag", "01"},
+        {"empty", ""},
+        {"line breaks", "one\ntwo\r\nthree"},
+        {"outer blanks", "  padded  "},
+        {"only blanks", "   "},
+        {"tab at the end", "x\t"},
+        {"equals and brackets", "a=b [c] ;d #e"},
+        {"backslashes and escape look-alikes", "C:\\new\\x41\\\\n"},
+        {"embedded NUL", std::string("a\0b", 3)},
+        {"not UTF-8", std::string("\xff\xfe latin \xe9", 10)},
+        {"UTF-8 text", "Disque \xc3\xa9t\xc3\xa9 \xe2\x82\xac"},
+        {"control bytes", std::string("\x01\x7f\x1b", 3)},
+    };
+    {
+        IniSettingsStore store(path);
+        for (const OddValue& c : cases)
+            ASSERT_TRUE(store.write("Orvane", "Settings", c.name, c.value)) << c.name;
+    }
+    IniSettingsStore fresh(path);  // a new start reads them from the disc
+    for (const OddValue& c : cases) {
+        EXPECT_EQ(fresh.read("Orvane", "Settings", c.name), c.value) << c.name;
+    }
+    // And the file stays a text file another start will accept.
+    EXPECT_TRUE(ParseIni(folder.read("Orvane.ini")).has_value());
+}
+
+TEST_F(SettingsStoreTest, SectionsKeepTheirOwnKeysAndAMissingKeyReadsEmpty) {
+    IniSettingsStore store(path);
+    ASSERT_TRUE(store.write("Orvane", "Settings", "CDColour", "2"));
+    ASSERT_TRUE(store.write("Orvane", "HideMenu", "HideHelpMenu", "1"));
+    ASSERT_TRUE(store.write("Orvane", "Settings", "CDColour", "3"));  // replaced, not added
+    EXPECT_EQ(store.read("Orvane", "Settings", "CDColour"), "3");
+    EXPECT_EQ(store.read("Orvane", "HideMenu", "HideHelpMenu"), "1");
+    EXPECT_EQ(store.read("Orvane", "Settings", "HideHelpMenu"), "");
+    EXPECT_EQ(store.read("Orvane", "HideMenu", "Speed"), "");
+    EXPECT_EQ(folder.read("Orvane.ini"), "[Settings]\nCDColour=3\n\n[HideMenu]\nHideHelpMenu=1\n");
+}
+
+TEST_F(SettingsStoreTest, AChangeMadeOnDiscIsSeenAtTheNextRead) {
+    IniSettingsStore store(path);
+    ASSERT_TRUE(store.write("Orvane", "Settings", "AutoDelay", "5"));
+    EXPECT_EQ(store.read("Orvane", "Settings", "AutoDelay"), "5");
+    folder.write("Orvane.ini", "[Settings]\nAutoDelay = 12 \nOpenExplore=01\n");
+    EXPECT_EQ(store.read("Orvane", "Settings", "AutoDelay"), "12");
+    EXPECT_EQ(store.read("Orvane", "Settings", "OpenExplore"), "01");
+}
+
+TEST_F(SettingsStoreTest, TheFirstRunCreatesTheFolder) {
+    IniSettingsStore store(folder / "config/Orvane/Orvane.ini");
+    EXPECT_EQ(store.read("Orvane", "Settings", "OpenExplore"), "");
+    ASSERT_TRUE(store.write("Orvane", "Settings", "OpenExplore", "01"));
+    EXPECT_EQ(folder.read("config/Orvane/Orvane.ini"), "[Settings]\nOpenExplore=01\n");
+}
+
+struct DamagedFile {
+    const char* name;
+    std::string content;
+};
+
+TEST_F(SettingsStoreTest, ADamagedFileReadsAsMissingIsSetAsideAndNewWritesWork) {
+    const DamagedFile cases[] = {
+        {"binary bytes", std::string("\x7f"
+                                     "ELF\0\0\x01\x02garbage",
+                                     16)},
+        {"not UTF-8", "[Settings]\nOpenExplore=\xff\xfe\n"},
+        {"a line that is no setting", "[Settings]\nOpenExplore=01\nthis is not a setting\n"},
+        {"a value before any section", "OpenExplore=01\n[Settings]\n"},
+        {"an unclosed section", "[Settings\nOpenExplore=01\n"},
+    };
+    for (const DamagedFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder own;
+        const std::string file = own.write("Orvane.ini", c.content);
+        IniSettingsStore store(file);
+        EXPECT_EQ(store.read("Orvane", "Settings", "OpenExplore"), "");
+        const std::vector<std::string> aside = SetAside(own);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(own.read(aside[0]), c.content);  // kept byte for byte
+
+        EXPECT_TRUE(store.write("Orvane", "Settings", "OpenExplore", "01"));
+        EXPECT_EQ(store.read("Orvane", "Settings", "OpenExplore"), "01");
+        EXPECT_EQ(own.read(aside[0]), c.content);
+        EXPECT_EQ(SetAside(own).size(), 1u);
+    }
+}
+
+TEST_F(SettingsStoreTest, TwoDamagedFilesInOneSecondAreBothKept) {
+    IniSettingsStore store(path);
+    folder.write("Orvane.ini", std::string("\0first", 6));
+    EXPECT_EQ(store.read("Orvane", "Settings", "Speed"), "");
+    folder.write("Orvane.ini", std::string("\0second", 7));
+    EXPECT_EQ(store.read("Orvane", "Settings", "Speed"), "");
+    std::vector<std::string> contents;
+    for (const std::string& name : SetAside(folder)) contents.push_back(folder.read(name));
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents,
+              (std::vector<std::string>{std::string("\0first", 6), std::string("\0second", 7)}));
+}
+
+TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsSetAsideToo) {
+    // A folder where the file should be: opening works, reading does not (even for root).
+    ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+    folder.write("Orvane.ini/inside", "kept");
+    IniSettingsStore store(path);
+    EXPECT_EQ(store.read("Orvane", "Settings", "CDColour"), "");
+    ASSERT_EQ(SetAside(folder).size(), 1u);
+    EXPECT_EQ(folder.read(SetAside(folder)[0] + "/inside"), "kept");
+    EXPECT_TRUE(store.write("Orvane", "Settings", "CDColour", "1"));
+    EXPECT_EQ(folder.read("Orvane.ini"), "[Settings]\nCDColour=1\n");
+}
+
+TEST_F(SettingsStoreTest, AnUnwritableFolderFailsWritesAndKeepsThemForTheSession) {
+    // The settings folder would have to be made inside a plain file: it never can be.
+    folder.write("blocker", "a file, not a folder");
+    IniSettingsStore store(folder / "blocker/Orvane/Orvane.ini");
+    EXPECT_FALSE(store.write("Orvane", "Settings", "Speed", "20"));
+    EXPECT_FALSE(store.write("Orvane", "Settings", "CDColour", "3"));
+    EXPECT_EQ(store.read("Orvane", "Settings", "Speed"), "20");
+    EXPECT_EQ(store.read("Orvane", "Settings", "CDColour"), "3");
+    EXPECT_EQ(folder.read("blocker"), "a file, not a folder");
+}
+
+TEST_F(SettingsStoreTest, ADamagedFileThatCannotBeMovedIsNeverWrittenOver) {
+    // Without rights on the folder the damaged file can be neither renamed nor replaced.
+    if (test::RunningAsRoot()) GTEST_SKIP() << "root ignores the folder's permissions";
+    folder.write("Orvane.ini", std::string("\0\0damaged", 9));
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0500), 0);
+    IniSettingsStore store(path);
+    EXPECT_EQ(store.read("Orvane", "Settings", "Speed"), "");
+    EXPECT_FALSE(store.write("Orvane", "Settings", "Speed", "1"));
+    EXPECT_EQ(store.read("Orvane", "Settings", "Speed"), "1");
+    EXPECT_EQ(folder.read("Orvane.ini"), std::string("\0\0damaged", 9));
+}
+
+// Every value stored before a write that hits a full disc.
+void ExpectOldFileIntact(const ScratchFolder& folder, const std::string& before) {
+    EXPECT_EQ(folder.read("Orvane.ini"), before);
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        EXPECT_EQ(entry.path().filename(), "Orvane.ini") << "left behind";
+    }
+}
+
+TEST_F(SettingsStoreTest, AFullDiscLeavesTheOldFileAndEveryValue) {
+    {
+        IniSettingsStore store(path);
+        ASSERT_TRUE(store.write("Orvane", "Settings", "OpenExplore", "01"));
+        ASSERT_TRUE(store.write("Orvane", "Settings", "Speed", "35"));
+    }
+    const std::string before = folder.read("Orvane.ini");
+    // Some bytes go out, then the disc is full, as a real write would end.
+    bool full = false;
+    IniSettingsStore store(path, [&](int fd, const void* data, std::size_t size) -> ssize_t {
+        if (full) {
+            errno = ENOSPC;
+            return -1;
+        }
+        full = true;
+        return ::write(fd, data, std::min<std::size_t>(size, 7));
+    });
+    EXPECT_FALSE(store.write("Orvane", "Settings", "Speed", "20"));
+    ExpectOldFileIntact(folder, before);
+    EXPECT_EQ(store.read("Orvane", "Settings", "Speed"), "20");  // the session goes on with it
+    EXPECT_EQ(store.read("Orvane", "Settings", "OpenExplore"), "01");
+    EXPECT_EQ(IniSettingsStore(path).read("Orvane", "Settings", "Speed"), "35");
+}
+
+TEST_F(SettingsStoreTest, AWriteAfterTheDiscHasRoomAgainSavesWhatWasKept) {
+    bool full = true;
+    IniSettingsStore store(path, [&](int fd, const void* data, std::size_t size) -> ssize_t {
+        if (full) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return ::write(fd, data, size);
+    });
+    EXPECT_FALSE(store.write("Orvane", "Settings", "CDColour", "2"));
+    full = false;
+    EXPECT_TRUE(store.write("Orvane", "Settings", "Speed", "1"));
+    IniSettingsStore fresh(path);
+    EXPECT_EQ(fresh.read("Orvane", "Settings", "CDColour"), "2");
+    EXPECT_EQ(fresh.read("Orvane", "Settings", "Speed"), "1");
+}
+
+// Runs in a child process: a write under an 8-byte file size limit. Exits 0 when the
+// write failed and the session still reads the value it tried to store.
+void WriteUnderSizeLimit(const std::string& path) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{8, 8};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    IniSettingsStore store(path);
+    const bool written = store.write("Orvane", "Settings", "AutoDelay", "30");
+    const bool kept = store.read("Orvane", "Settings", "AutoDelay") == "30";
+    std::exit(!written && kept ? 0 : 1);
+}
+
+TEST_F(SettingsStoreTest, AFileSizeLimitFailsTheWriteWithoutHarm) {
+    // The real thing: the kernel refuses the bytes (EFBIG) once the limit is reached.
+    {
+        IniSettingsStore store(path);
+        ASSERT_TRUE(store.write("Orvane", "Settings", "OpenExplore", "01"));
+    }
+    const std::string before = folder.read("Orvane.ini");
+    EXPECT_EXIT(WriteUnderSizeLimit(path), ::testing::ExitedWithCode(0), "");
+    ExpectOldFileIntact(folder, before);
+}
+
+}  // namespace
+}  // namespace orv::lnx
