@@ -1,0 +1,21 @@
+// Win32 drives: listing, drive types and volume labels from the kernel, tray movements as
+// multimedia command strings, the media-removal lock as a device request.
+// Usage: `orv::w32::Win32Drives drives;` and hand it to the core as its DriveSystem.
+#pragma once
+
+#include "core/seam.h"
+
+namespace orv::w32 {
+
+class Win32Drives : public DriveSystem {
+public:
+    DriveNaming naming() const override { return DriveNaming::Letters; }
+    std::string logicalDriveStrings(std::uint32_t bufferLength) override;
+    std::uint32_t driveType(const std::string& drive) override;
+    void queryVolume(const std::string& drive, VolumeBuffers& buffers) override;
+    void moveTray(const DoorCommand& command) override;
+    bool setMediaLock(const std::string& devicePath, bool prevent) override;
+    DiskSpace diskSpace(const std::string& driveName) override;
+};
+
+}  // namespace orv::w32

@@ -1,0 +1,23 @@
+// Building the Win32 port. The tray needs 16-pixel pictures; everything else is the OS
+// side's classes, used as they are.
+#include "ports/win32/port_factory.h"
+
+namespace orv::w32 {
+
+namespace {
+constexpr int kTrayPictureSize = 16;
+}
+
+Port::Port(HINSTANCE instance)
+    : pictures_(kTrayPictureSize),
+      shell_(instance, pictures_),
+      loop_(shell_.window()),
+      dialogs_(instance, shell_.window(), loop_),
+      machine_{shell_, loop_, drives_, store_, startup_, launcher_, regional_, dialogs_} {}
+
+void Port::connect(App& app) {
+    shell_.connect(app, loop_);
+    loop_.connect(app);
+}
+
+}  // namespace orv::w32

@@ -1,0 +1,46 @@
+// The one place that builds the Win32 port: every seam object, the hidden main window and
+// the pictures, handed to the core as a Machine. WinMain owns one of these for the run.
+#pragma once
+
+#include <windows.h>
+
+#include "core/seam.h"
+#include "ports/win32/drives.h"
+#include "ports/win32/event_loop.h"
+#include "ports/win32/launcher.h"
+#include "ports/win32/pictures.h"
+#include "ports/win32/properties_dialog.h"
+#include "ports/win32/regional.h"
+#include "ports/win32/settings_store.h"
+#include "ports/win32/startup_entry.h"
+#include "ports/win32/tray_icon.h"
+
+namespace orv::w32 {
+
+class Port {
+public:
+    explicit Port(HINSTANCE instance);
+    Port(const Port&) = delete;
+    Port& operator=(const Port&) = delete;
+
+    Machine& machine() { return machine_; }
+    Win32EventLoop& loop() { return loop_; }
+    // Routes the window's messages and the timer ticks to the main window object.
+    void connect(App& app);
+
+private:
+    // Declared in the order they must be built: the pictures before the icon's window, the
+    // window before the timers and the dialog that hang on it.
+    PictureTable pictures_;
+    Win32TrayShell shell_;
+    Win32EventLoop loop_;
+    Win32Dialogs dialogs_;
+    Win32Drives drives_;
+    RegistrySettingsStore store_;
+    RunKeyEntry startup_;
+    Win32Launcher launcher_;
+    Win32Regional regional_;
+    Machine machine_;
+};
+
+}  // namespace orv::w32

@@ -1,0 +1,18 @@
+// The settings store in the registry: application, section and key map to the REG_SZ value
+// "key" of HKEY_CURRENT_USER\Software\<application>\<section>.
+// Usage: `orv::w32::RegistrySettingsStore store;` and hand it to the core as its SettingsStore.
+#pragma once
+
+#include "core/seam.h"
+
+namespace orv::w32 {
+
+class RegistrySettingsStore : public SettingsStore {
+public:
+    std::optional<std::string> read(const std::string& app, const std::string& section,
+                                    const std::string& key) override;
+    bool write(const std::string& app, const std::string& section, const std::string& key,
+               const std::string& value) override;
+};
+
+}  // namespace orv::w32

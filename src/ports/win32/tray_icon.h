@@ -1,0 +1,62 @@
+// The hidden main window and the notification-area icon. The window is never shown and is
+// a tool window, so it stays out of the taskbar and the task list; it receives the icon's
+// callback message, the timers, the tray menus' commands and the end of the session.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+
+#include "core/seam.h"
+#include "ports/win32/pictures.h"
+
+namespace orv {
+class App;
+}
+
+namespace orv::w32 {
+
+class Win32EventLoop;
+
+class Win32TrayShell : public TrayShell {
+public:
+    Win32TrayShell(HINSTANCE instance, const PictureTable& pictures);
+    ~Win32TrayShell() override;
+    Win32TrayShell(const Win32TrayShell&) = delete;
+    Win32TrayShell& operator=(const Win32TrayShell&) = delete;
+
+    HWND window() const { return window_; }
+    // Where the window's messages go once the main window object exists.
+    void connect(App& app, Win32EventLoop& loop) {
+        app_ = &app;
+        loop_ = &loop;
+    }
+
+    std::uint32_t windowHandle() const override;
+    std::uint32_t pictureHandle(const Picture& picture) const override;
+    void notifyIcon(TrayMessage message, const TrayRecordBytes& record) override;
+    void hideFromTaskList() override;
+    void bringToForeground() override;
+    void showPopupMenu(const Menu& menu, MenuAlign align) override;
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    // After the shell restarts ("TaskbarCreated") the icon is gone from it: the last add
+    // and the latest change are handed over again, as the core last made them.
+    void restoreIcon();
+
+    HWND window_ = nullptr;
+    UINT taskbarCreated_ = 0;
+    const PictureTable& pictures_;
+    App* app_ = nullptr;
+    Win32EventLoop* loop_ = nullptr;
+    std::optional<TrayRecordBytes> lastAdd_;
+    std::optional<TrayRecordBytes> lastModify_;
+};
+
+// Hands a 488-byte record to Shell_NotifyIconA unchanged (padded with zeros to the
+// structure the headers declare, which the shell never reads past cbSize).
+BOOL SendTrayRecord(TrayMessage message, const TrayRecordBytes& record);
+
+}  // namespace orv::w32

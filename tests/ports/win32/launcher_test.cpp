@@ -1,0 +1,155 @@
+// The Win32 launcher under Wine: association values read raw from HKEY_CLASSES_ROOT, new
+// processes started with the asked window state, and a document opened end to end through
+// the core's association lookup.
+#include "ports/win32/launcher.h"
+
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/automation/launch.h"
+#include "registry_fixture.h"
+
+namespace orv::w32::test {
+namespace {
+
+// Written straight to HKEY_CLASSES_ROOT: Windows puts a user's writes there into the user's
+// own classes, Wine into the machine's (it shows no per-user classes in that root).
+const std::string kExt = ".orvanetest";
+const std::string kClass = "OrvaneTest.Document";
+
+std::string SelfPath() {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    return path;
+}
+
+std::string FreshReportPath(const char* tag) {
+    char folder[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, folder);
+    const std::string path = std::string(folder) + "orvane-" + tag + "-" +
+                             std::to_string(GetCurrentProcessId()) + ".txt";
+    DeleteFileA(path.c_str());
+    return path;
+}
+
+// The child's report, waited for at most about 30 seconds (Wine may start a process slowly).
+std::string WaitForReport(const std::string& path) {
+    for (int k = 0; k < 300; ++k) {
+        std::ifstream in(path, std::ios::binary);
+        if (in) {
+            std::stringstream text;
+            text << in.rdbuf();
+            return text.str();
+        }
+        Sleep(100);
+    }
+    return "(no report)";
+}
+
+class LauncherTest : public ::testing::Test {
+protected:
+    void SetUp() override { Clean(); }
+    void TearDown() override { Clean(); }
+    static void Clean() {
+        RegDeleteTreeA(HKEY_CLASSES_ROOT, kExt.c_str());
+        RegDeleteTreeA(HKEY_CLASSES_ROOT, kClass.c_str());
+    }
+    Win32Launcher launcher;
+};
+
+TEST_F(LauncherTest, ClassesValuesComeBackRawWithTheirType) {
+    WriteRaw(HKEY_CLASSES_ROOT, kExt, "", REG_SZ, kClass + '\0');
+    WriteRaw(HKEY_CLASSES_ROOT, kExt, "NoNul", REG_SZ, "abc");
+    WriteRaw(HKEY_CLASSES_ROOT, kExt, "Number", REG_DWORD, std::string("\x78\x56\x34\x12", 4));
+    WriteRaw(HKEY_CLASSES_ROOT, kExt, "Blob", REG_BINARY, std::string("\x01\x00\x02", 3));
+    const struct {
+        const char* name;
+        std::string subKey;
+        std::string valueName;
+        bool keyOpened, present;
+        DWORD type;
+        bool readOk;
+        std::string data;
+    } cases[] = {
+        {"default string value", kExt, "", true, true, REG_SZ, true, kClass + '\0'},
+        {"32-bit number, four bytes", kExt, "Number", true, true, REG_DWORD, true,
+         std::string("\x78\x56\x34\x12", 4)},
+        {"another type", kExt, "Blob", true, true, REG_BINARY, true,
+         std::string("\x01\x00\x02", 3)},
+        {"missing value", kExt, "Nothing", true, false, 0, false, ""},
+        {"missing key", ".orvanenosuchext", "", false, false, 0, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ClassesValue v = launcher.queryClassesValue(c.subKey, c.valueName);
+        EXPECT_EQ(v.keyOpened, c.keyOpened);
+        EXPECT_EQ(v.present, c.present);
+        EXPECT_EQ(v.type, c.type);
+        EXPECT_EQ(v.readOk, c.readOk);
+        EXPECT_EQ(v.data, c.data);
+    }
+    // What the core makes of them: a string up to its NUL, the number in decimal.
+    EXPECT_EQ(QueryRegValue(launcher, kExt, ""), kClass);
+    EXPECT_EQ(QueryRegValue(launcher, kExt, "Number"), "305419896");
+    // Stored without its NUL, a string may come back with one added; the text is the same.
+    EXPECT_EQ(QueryRegValue(launcher, kExt, "NoNul"), "abc");
+    EXPECT_EQ(QueryRegValue(launcher, kExt, "Blob"), "");
+}
+
+TEST_F(LauncherTest, StartsProcessWithTheAskedWindowState) {
+    const struct {
+        const char* name;
+        WindowState state;
+        const char* show;
+    } cases[] = {
+        {"normal with focus", WindowState::NormalFocused, "show=1\n"},
+        {"maximized with focus", WindowState::MaximizedFocused, "show=3\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string report = FreshReportPath("state");
+        const std::string command =
+            "\"" + SelfPath() + "\" --report-start \"" + report + "\" one \"two words\"";
+        ASSERT_TRUE(launcher.startProcess(command, c.state));
+        const std::string text = WaitForReport(report);
+        EXPECT_NE(text.find("flags=1\n"), std::string::npos) << text;  // STARTF_USESHOWWINDOW
+        EXPECT_NE(text.find(c.show), std::string::npos) << text;
+        EXPECT_NE(text.find("arg=one\narg=two words\n"), std::string::npos) << text;
+        DeleteFileA(report.c_str());
+    }
+}
+
+TEST_F(LauncherTest, MissingProgramIsReportedAsNotStarted) {
+    EXPECT_FALSE(launcher.startProcess("C:\\no\\such\\program.exe", WindowState::NormalFocused));
+    EXPECT_FALSE(launcher.startProcess("", WindowState::MaximizedFocused));
+}
+
+TEST_F(LauncherTest, DocumentOpensThroughItsAssociationMaximized) {
+    const std::string report = FreshReportPath("document");
+    WriteRaw(HKEY_CLASSES_ROOT, kExt, "", REG_SZ, kClass + '\0');
+    WriteRaw(HKEY_CLASSES_ROOT, kClass + "\\shell\\open\\command", "", REG_SZ,
+             "\"" + SelfPath() + "\" --report-start \"" + report + "\" %1" + '\0');
+    // A folder with a blank: the document must arrive as one argument.
+    ASSERT_TRUE(LaunchDocument(launcher, "C:\\Help Folder\\Help.orvanetest"));
+    const std::string text = WaitForReport(report);
+    EXPECT_NE(text.find("show=3\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("arg=C:\\Help Folder\\Help.orvanetest\n"), std::string::npos) << text;
+    DeleteFileA(report.c_str());
+}
+
+TEST_F(LauncherTest, ProgramFolderAndNameDescribeThisExecutable) {
+    const std::string folder = launcher.programFolder();
+    const std::string name = launcher.programName();
+    EXPECT_EQ(name, "orvane_win32_os_tests");
+    ASSERT_FALSE(folder.empty());
+    EXPECT_NE(folder.back(), '\\');
+    // Joined the way the Run value joins them, they name a file that exists.
+    const std::string joined = folder + "\\" + name + ".exe";
+    EXPECT_NE(GetFileAttributesA(joined.c_str()), INVALID_FILE_ATTRIBUTES) << joined;
+}
+
+}  // namespace
+}  // namespace orv::w32::test
