@@ -44,7 +44,7 @@ TEST_F(SettingsRules, FirstStartWithAnEmptyStore) {
     EXPECT_FALSE(app.state.AutoCloseMouse);
 }
 
-TEST_F(SettingsRules, SeedingHappensOnlyWhenTheMarkerIsEmptyOrUnreadable) {
+TEST_F(SettingsRules, SeedingHappensOnlyWhenTheMarkerReadsEmpty) {
     struct Row {
         const char* name;
         std::function<void(sim::SimStore&)> setup;
@@ -75,13 +75,13 @@ TEST_F(SettingsRules, SeedingHappensOnlyWhenTheMarkerIsEmptyOrUnreadable) {
              s.set("Settings", "OpenExplore", "");
          },
          true},
-        {"marker unreadable",
+        {"marker unreadable keeps the stored values",
          [&](sim::SimStore& s) {
              userValues(s);
              s.set("Settings", "OpenExplore", "00");
              s.failingReads.insert("OpenExplore");
          },
-         true},
+         false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

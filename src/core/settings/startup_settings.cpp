@@ -7,10 +7,11 @@
 namespace orv {
 
 void App::SeedDefaultSettings() {
-    // An empty "OpenExplore" is the only mark of a first run; a read that fails counts as
-    // one too.
+    // An empty "OpenExplore" is the only mark of a first run. A read that fails says
+    // nothing about the store, and seeding then would overwrite the user's colour, speed
+    // and start-up choice, so only a value that really reads empty seeds.
     const std::optional<std::string> marker = settings.Read(Key::OpenExplore);
-    if (marker && !marker->empty()) return;
+    if (!marker || !marker->empty()) return;
 
     // Each step runs whether or not the one before it could be written.
     settings.Write(Key::OpenExplore, InfoOf(Key::OpenExplore).firstRunDefault);
