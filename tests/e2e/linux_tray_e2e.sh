@@ -8,105 +8,7 @@ set -uo pipefail
 
 PROG=${1:?usage: linux_tray_e2e.sh PROGRAM [ARTIFACTS_DIR]}
 ART=${2:-$(dirname "$PROG")/artifacts}
-mkdir -p "$ART"
-WORK=$(mktemp -d /tmp/orvane-e2e.XXXXXX)
-FAILS=0
-PIDS=()
-
-cleanup() {
-    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null; done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-pass() { echo "PASS: $1"; }
-fail() { echo "FAIL: $1"; FAILS=$((FAILS + 1)); }
-check() {  # check NAME COMMAND...: PASS when the command succeeds
-    local name=$1; shift
-    if "$@"; then pass "$name"; else fail "$name"; fi
-}
-# Polls a command every 0.1 s until it succeeds or SECONDS have passed.
-wait_for() {
-    local seconds=$1; shift
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        [ "$SECONDS" -ge "$deadline" ] && return 1
-        sleep 0.1
-    done
-}
-
-for tool in Xvfb trayer xdotool xwininfo import; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
-done
-
-# ---- A private display with a tray -------------------------------------------------------
-exec 3>"$WORK/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-PIDS+=($!)
-exec 3>&-
-wait_for 10 test -s "$WORK/display" || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n1 "$WORK/display")"
-trayer --edge top --align right --widthtype pixel --width 200 --height 24 \
-    >"$WORK/trayer.log" 2>&1 &
-PIDS+=($!)
-
-# The session the program sees: its own settings folder, no session bus (Qt then docks
-# through XEmbed and balloons beside the icon), and the trace of what the shell was told.
-export XDG_CONFIG_HOME="$WORK/config"
-export DBUS_SESSION_BUS_ADDRESS=disabled:
-export ORVANE_TRACE=1
-unset SESSION_MANAGER
-INI="$XDG_CONFIG_HOME/Orvane/Orvane.ini"
-
-panel_ready() { xwininfo -root -tree 2>/dev/null | grep -q '"panel": ("panel" "trayer")'; }
-wait_for 10 panel_ready || { echo "FAIL: trayer did not start"; exit 1; }
-
-# Prints "X Y W H" of the program's window docked in trayer's panel (a grandchild of the
-# window named "panel"); nothing when it is not docked.
-docked_icon() {
-    xwininfo -root -tree 2>/dev/null | awk '
-        function depth(line) { match(line, /^ */); return RLENGTH }
-        /"panel": \("panel" "trayer"\)/ { panel = depth($0); next }
-        panel && depth($0) <= panel { panel = 0 }
-        panel && depth($0) > panel && /\("orvane" "Orvane"\)/ {
-            if (match($0, /[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+-?[0-9]+\+-?[0-9]+/)) {
-                split(substr($0, RSTART, RLENGTH), parts, /[ x+]+/)
-                print parts[5], parts[6], parts[1], parts[2]; exit
-            }
-        }'
-}
-icon_docked() { [ -n "$(docked_icon)" ]; }
-icon_gone() { [ -z "$(docked_icon)" ]; }
-traced() { grep -qF -- "$1" "$TRACE"; }
-alive() { kill -0 "$APP" 2>/dev/null; }
-ended() { ! alive; }
-menu_visible() { xdotool search --onlyvisible --class orvane 2>/dev/null | grep -q .; }
-menu_closed() { ! menu_visible; }
-
-RUN=0
-start_program() {
-    RUN=$((RUN + 1))
-    TRACE="$WORK/trace$RUN.log"
-    "$PROG" 2>"$TRACE" &
-    APP=$!
-    PIDS+=("$APP")
-}
-# Moves the pointer onto the docked icon's centre.
-point_at_icon() {
-    read -r IX IY IW IH <<<"$(docked_icon)"
-    xdotool mousemove $((IX + IW / 2)) $((IY + IH / 2))
-}
-# Right-clicks the icon and waits for the popup menu; the trace's menu lines are counted
-# first so the new one can be told apart.
-open_menu() {
-    MENUS_BEFORE=$(grep -c '^menu: ' "$TRACE")
-    point_at_icon
-    xdotool click 3
-    wait_for 5 menu_visible && wait_for 3 menu_count_above "$MENUS_BEFORE"
-}
-menu_count_above() { [ "$(grep -c '^menu: ' "$TRACE")" -gt "$1" ]; }
-last_menu() { grep '^menu: ' "$TRACE" | tail -n1; }
+source "$(dirname "${BASH_SOURCE[0]}")/linux_e2e_lib.sh"
 
 # ---- First run: docking, pointer, clicks, menu, dialog, Exit -------------------------------
 start_program
@@ -153,9 +55,11 @@ if wait_for 10 dialog_shown; then
     # Controls are laid out in proportion to the design's client area of 6180 by 6060
     # twips; "More >>" sits at 240,5640 (1335 by 375), OK at 4800,5640 (1215 by 375).
     at() { xdotool mousemove $((X + WIDTH * $1 / 6180)) $((Y + HEIGHT * $2 / 6060)); }
+    # A balloon still up from Disc Info is no menu: only a window new since now counts.
+    OTHERS=$(popup_windows | grep -vx "$DLG")
     at 907 5827
     xdotool click 1
-    more_open() { xdotool search --onlyvisible --class orvane 2>/dev/null | grep -vx "$DLG" | grep -q .; }
+    more_open() { popup_windows | grep -vx "$DLG" | grep -vxF "${OTHERS:-none}" | grep -q .; }
     if wait_for 5 more_open; then pass "More >> pops up its menu"; else fail "More >> pops up its menu"; fi
     # "Check for Updates", then "Add/Remove Main Menu", into it: "Hide Explore - Menu Item".
     xdotool key Down Down Right
@@ -196,9 +100,4 @@ else
     fail "icon docks again for the SIGTERM check"
 fi
 
-if [ "$FAILS" -ne 0 ]; then
-    echo "--- last trace lines"; tail -n 15 "$TRACE"
-    echo "$FAILS check(s) failed"
-    exit 1
-fi
-echo "all checks passed"
+finish
