@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "ports/win32/dialog_font.h"
 #include "ports/win32/dialog_layout.h"
 #include "ports/win32/event_loop.h"
 
@@ -16,9 +17,13 @@ namespace {
 
 using namespace dialog;
 
-// An empty dialog template in the classic 8-point dialog font the layout was drawn for;
-// the controls are created at pixel places afterwards, since a template's dialog units
-// cannot hold twips exactly.
+constexpr const char* kDialogFace = "MS Shell Dlg";
+
+// An empty dialog template in the 8-point shell dialog font the layout was drawn for. The
+// alias "MS Shell Dlg" resolves to the face the system's own dialogs use, whose widths
+// the twips places were made for; a fixed face name may be missing and mapped to a much
+// wider one, which cuts the captions. The controls are created at pixel places afterwards,
+// since a template's dialog units cannot hold twips exactly.
 std::vector<WORD> EmptyDialogTemplate() {
     std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD), 0);
     auto* head = reinterpret_cast<DLGTEMPLATE*>(words.data());
@@ -28,7 +33,7 @@ std::vector<WORD> EmptyDialogTemplate() {
     for (const char* c = kCaption; *c != '\0'; ++c) words.push_back(static_cast<WORD>(*c));
     words.push_back(0);
     words.push_back(8);  // point size
-    for (const char* c = "MS Sans Serif"; *c != '\0'; ++c) words.push_back(static_cast<WORD>(*c));
+    for (const char* c = kDialogFace; *c != '\0'; ++c) words.push_back(static_cast<WORD>(*c));
     words.push_back(0);
     return words;
 }
@@ -97,10 +102,25 @@ Win32PropertiesView::Win32PropertiesView(HINSTANCE instance, HWND owner, Win32Ev
 Win32PropertiesView::~Win32PropertiesView() {
     close();
     if (moreMenu_ != nullptr) DestroyMenu(moreMenu_);
+    // Only after the controls that used it are gone.
+    if (fittedFont_ != nullptr) DeleteObject(fittedFont_);
+}
+
+HFONT Win32PropertiesView::captionFont() {
+    auto font = reinterpret_cast<HFONT>(SendMessageA(window_, WM_GETFONT, 0, 0));
+    LOGFONTA design{};
+    if (font == nullptr || GetObjectA(font, sizeof design, &design) != sizeof design) return font;
+    HDC dc = GetDC(window_);
+    if (dc == nullptr) return font;
+    const LOGFONTA fitted = dialog::FitCaptions(dc, design, dpiX_, dpiY_);
+    ReleaseDC(window_, dc);
+    if (fitted.lfHeight == design.lfHeight) return font;
+    fittedFont_ = CreateFontIndirectA(&fitted);
+    return fittedFont_ != nullptr ? fittedFont_ : font;
 }
 
 void Win32PropertiesView::createControls() {
-    const auto font = static_cast<WPARAM>(SendMessageA(window_, WM_GETFONT, 0, 0));
+    const auto font = reinterpret_cast<WPARAM>(captionFont());
     for (const ControlSpec& spec : kControls) {
         const ClassAndStyle kind = WindowKind(spec.kind);
         const RECT r = ControlRect(spec, dpiX_, dpiY_);

@@ -52,6 +52,8 @@ public:
     void onWindowGone();
 
 private:
+    // The dialog's font, or the same face made smaller when a caption would not fit in it.
+    HFONT captionFont();
     void createControls();
     void createTooltips();
     void createMoreMenu();
@@ -63,6 +65,7 @@ private:
     HWND window_ = nullptr;
     HWND tooltip_ = nullptr;
     HMENU moreMenu_ = nullptr;
+    HFONT fittedFont_ = nullptr;  // ours to delete; null while the dialog's own font fits
     std::array<bool, 6> hideChecked_{};
     int dpiX_ = 96;
     int dpiY_ = 96;

@@ -1,7 +1,9 @@
 # Tests of the Win32 port's window side: a GoogleTest program for the popup menus and the
-# dialog's layout (under Wine, through the cross-compiling emulator), and the end-to-end
-# script that runs orvane.exe in a tray on a private X display. Both share one prefix.
+# dialog's layout and font (under Wine, through the cross-compiling emulator), and the
+# end-to-end scripts that run orvane.exe in a tray on a private X display. The first two
+# share one prefix; the menu actions script has its own.
 add_executable(orvane_win32_gui_tests
+  dialog_font_test.cpp
   dialog_layout_test.cpp
   popup_menu_test.cpp
 )
@@ -18,4 +20,17 @@ if(TARGET orvane)
                    $<TARGET_FILE:orvane> ${CMAKE_BINARY_DIR}/wineprefix-tray
                    ${CMAKE_BINARY_DIR}/artifacts)
   set_tests_properties(win32_tray_e2e PROPERTIES RESOURCE_LOCK wineprefix-tray TIMEOUT 300)
+endif()
+
+# A stand-in for the programs the tray program starts: it records the arguments it got.
+add_executable(orvane_win32_arg_probe arg_probe.cpp)
+
+if(TARGET orvane)
+  # The tray menu's actions end to end: the Properties dialog and the hide items, the disc
+  # information balloon, and the help page and the explorer started with their arguments.
+  add_test(NAME win32_menu_actions_e2e
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/win32_menu_actions_e2e.sh
+                   $<TARGET_FILE:orvane> $<TARGET_FILE:orvane_win32_arg_probe>
+                   ${CMAKE_BINARY_DIR}/wineprefix-actions ${CMAKE_BINARY_DIR}/artifacts)
+  set_tests_properties(win32_menu_actions_e2e PROPERTIES TIMEOUT 300)
 endif()

@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# End to end under Wine: the tray menu's actions of orvane.exe, run from a folder with a blank
+# in its path. Checks the disc information balloon, the help page started through the .htm
+# association (a probe records its arguments), the explorer started on the primary drive,
+# and a hide item ticked in the Properties dialog reaching the store and the next tray menu.
+# Usage: win32_menu_actions_e2e.sh ORVANE_EXE ARG_PROBE_EXE PREFIX_DIR ARTIFACT_DIR
+set -u  # no pipefail: "grep -q" may close a pipe early, which is no failure here
+exe=$(readlink -f "$1")
+probe=$(readlink -f "$2")
+export WINEPREFIX=$(readlink -f -m "$3")
+artifacts=$(readlink -f -m "$4")
+export WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$artifacts" "$(dirname "$WINEPREFIX")"
+failures=0
+xvfb_pid="" trayer_pid=""
+label=LONGLABEL12  # more than the 8 characters that the menu and the balloon show
+
+pass() { echo "PASS $1"; }
+fail() { echo "FAIL $1${2:+: $2}"; failures=$((failures + 1)); }
+check() { local name=$1; shift; if "$@"; then pass "$name"; else fail "$name"; fi; }
+# wait_until SECONDS COMMAND...: polls every 0.25 s; false when the time runs out.
+wait_until() {
+    local end=$((SECONDS + $1)); shift
+    until "$@"; do [ $SECONDS -ge $end ] && return 1; sleep 0.25; done
+}
+cleanup() {
+    timeout 10 wineserver -k >/dev/null 2>&1
+    [ -n "$trayer_pid" ] && kill "$trayer_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+}
+trap cleanup EXIT
+quiet_wine() { WINEDEBUG=-all timeout 60 wine "$@" 2>/dev/null | tr -d '\r'; }
+
+# ---- a display with a tray --------------------------------------------------------------
+for n in $(seq 161 230); do
+    if [ ! -e /tmp/.X$n-lock ] && [ ! -e /tmp/.X11-unix/X$n ]; then display=$n; break; fi
+done
+Xvfb :$display -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=:$display
+wait_until 10 xdpyinfo >/dev/null 2>&1 || { fail "X display :$display"; exit 1; }
+trayer --edge top --align right --widthtype pixel --width 200 --height 24 >/dev/null 2>&1 &
+trayer_pid=$!
+wait_until 10 sh -c 'xwininfo -root -tree | grep -q "\"panel\": (\"panel\" \"trayer\")"' ||
+    { fail "trayer panel"; exit 1; }
+
+# ---- the prefix: drive E:, the program and Help.htm under "Program Files", the probe ----
+(
+    flock 9
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        WINEDEBUG=-all timeout 120 wineboot -i >/dev/null 2>&1
+        WINEDEBUG=-all timeout 60 wineserver -w
+    fi
+    if [ ! -f "$WINEPREFIX/.orvane-cdrom" ]; then
+        mkdir -p "$WINEPREFIX/cd-e"
+        ln -sfn ../cd-e "$WINEPREFIX/dosdevices/e:"
+        quiet_wine reg add 'HKLM\Software\Wine\Drives' /v e: /d cdrom /f /reg:64 >/dev/null &&
+            touch "$WINEPREFIX/.orvane-cdrom"
+    fi
+) 9>"$WINEPREFIX.lock"
+echo "$label" >"$WINEPREFIX/cd-e/.windows-label"
+home="$WINEPREFIX/drive_c/Program Files/Orvane"
+probe_dir="$WINEPREFIX/drive_c/Program Files/Arg Probe"
+mkdir -p "$home" "$probe_dir"
+cp "$exe" "$home/orvane.exe"
+cp "$(dirname "$exe")/Help.htm" "$home/Help.htm"
+cp "$probe" "$probe_dir/probe.exe"
+rm -f "$probe_dir/probe.exe.log"
+# .htm opens with the probe, through a browser-style template that quotes "%1" itself.
+quiet_wine reg add 'HKCR\.htm' /ve /d OrvaneProbeDocument /f >/dev/null
+quiet_wine reg add 'HKCR\OrvaneProbeDocument\shell\open\command' /ve \
+    /d '"C:\Program Files\Arg Probe\probe.exe" "%1"' /f >/dev/null
+# Every menu entry shown, whatever an earlier run ticked.
+quiet_wine reg delete 'HKCU\Software\Orvane\HideMenu' /f >/dev/null
+timeout 10 wineserver -k >/dev/null 2>&1
+timeout 10 wineserver -w >/dev/null 2>&1
+
+# ---- helpers on the running program -------------------------------------------------------
+icon_line() { xwininfo -root -tree | grep '("explorer.exe" "explorer.exe")' | grep -v '1x1+' |
+              grep -E '[0-9]+x[0-9]+\+0\+0'; }
+docked() { [ -n "$(icon_line)" ]; }
+icon_centre() {
+    local line size pos
+    line=$(icon_line | head -1)
+    size=$(echo "$line" | grep -oE '[0-9]+x[0-9]+\+0\+0' | head -1 | cut -d+ -f1)
+    pos=$(echo "$line" | grep -oE '\+-?[0-9]+\+-?[0-9]+$')
+    local x=${pos#+}; x=${x%%+*}; local y=${pos##*+}
+    echo $((x + ${size%x*} / 2)) $((y + ${size#*x} / 2))
+}
+log_grows_with() { tail -n +"$2" "$runlog" | grep -qF -- "$1"; }
+lines() { wc -l <"$runlog"; }
+menu_shown() {
+    local w
+    for w in $(xdotool search --onlyvisible --classname orvane.exe 2>/dev/null); do
+        [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" != 1 ] && return 0
+    done
+    return 1
+}
+menu_gone() { ! menu_shown; }
+# Opens the tray menu and waits until Wine has drawn its last item.
+open_menu() {
+    xdotool mousemove "$ix" "$iy" click 3
+    wait_until 15 menu_shown && wait_until 5 log_grows_with 'Text=L"Exit Orvane"' "$1"
+}
+window_named() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+dialog_shown() { window_named '^Properties$'; }
+dialog_gone() { ! dialog_shown; }
+probe_logged() { [ -f "$probe_dir/probe.exe.log" ]; }
+hide_explore_stored() {
+    quiet_wine reg query 'HKCU\Software\Orvane\HideMenu' /v HideExploreMenu |
+        grep -qE '^ *HideExploreMenu +REG_SZ +1$'
+}
+
+runlog="$artifacts/win32_menu_actions_run.log"
+(cd "$home" && WINEDEBUG=+menu,+tooltips,+process exec wine orvane.exe >"$runlog" 2>&1) &
+if wait_until 40 docked; then pass "icon docked in trayer"; else
+    fail "icon docked in trayer"; exit 1; fi
+sleep 3  # the start-up spin ends and trayer settles the icon's place
+read -r ix iy < <(icon_centre)
+
+# ---- the disc information balloon ----------------------------------------------------------
+# The first disc watch tick (7.5 s after the start-up spin) writes the label, cut to eight
+# characters, into the menu's disc entry; until then the balloon would show no label.
+cut_label=${label:0:8}
+disc_entry=false
+for _ in 1 2 3 4 5 6; do
+    n=$(lines)
+    open_menu "$n"
+    if log_grows_with "Text=L\"Disc Info: E:\\\\  $cut_label\"" "$n"; then disc_entry=true; break; fi
+    xdotool key Escape
+    wait_until 5 menu_gone
+    sleep 3
+done
+check "disc watch wrote \"Disc Info: E:\\  $cut_label\" into the menu" $disc_entry
+n=$(lines)
+xdotool key Down Down Down Return
+check "balloon title reaches the shell with the label cut to 8 characters" \
+    wait_until 10 log_grows_with "title = L\"Disc Info: E:\\\\ ($cut_label)\"" "$n"
+check "balloon text reaches the shell (\"Status: Disc Ready\", the space figures)" \
+    wait_until 10 log_grows_with 'add text L"Status: Disc Ready\r\n\r\nFree Space: ' "$n"
+check "balloon text holds the total size" log_grows_with '\r\nTotal Size: ' "$n"
+sleep 1
+import -window root "$artifacts/win32_disc_info_balloon.png" 2>/dev/null
+
+# ---- Help: the .htm association's template, with the path quoted once ----------------------
+n=$(lines)
+open_menu "$n"
+xdotool key Up Up Return
+if wait_until 15 probe_logged; then
+    pass "Help starts the program that .htm is associated with"
+    cp "$probe_dir/probe.exe.log" "$artifacts/win32_help_probe.log"
+    check "the probe received exactly one argument" grep -qx 'argc: 2' "$probe_dir/probe.exe.log"
+    check "that argument is the full Help.htm path" \
+        grep -qxF 'arg1: C:\Program Files\Orvane\Help.htm' "$probe_dir/probe.exe.log"
+else
+    fail "Help starts the program that .htm is associated with"
+fi
+
+# ---- Explore CD: Explorer.exe with the primary drive as one quoted argument ----------------
+n=$(lines)
+open_menu "$n"
+xdotool key Down Return
+# "E:\" quoted: the backslash before the closing quote is doubled, so the argument is E:\.
+check "Explore CD starts Explorer.exe with \"E:\\\\\" as its one argument" \
+    wait_until 10 log_grows_with 'app (null) cmdline L"Explorer.exe \"E:\\\\\""' "$n"
+check "the explorer opens the disc's window \"$label (E:)\"" \
+    wait_until 20 window_named "^$label \\(E:\\)\$"
+xdotool search --onlyvisible --name "^$label \\(E:\\)\$" windowclose >/dev/null 2>&1
+
+# ---- Properties: a hide item reaches the store and the next tray menu ----------------------
+n=$(lines)
+open_menu "$n"
+xdotool key Down Down Down Down Return
+check "\"Orvane Properties\" opens the dialog" wait_until 10 dialog_shown
+sleep 1
+import -window root "$artifacts/win32_properties_dialog.png" 2>/dev/null
+# No window manager runs here: give the dialog the keyboard focus explicitly. The focus
+# starts on the first check box; two steps back are OK, then "More >>".
+xdotool search --onlyvisible --name '^Properties$' windowfocus --sync >/dev/null 2>&1
+xdotool key shift+Tab shift+Tab space
+check "\"More >>\" opens its menu" wait_until 10 log_grows_with 'Text=L"Add/Remove Main Menu"' "$n"
+m=$(lines)
+xdotool key Down Down Right
+check "\"Add/Remove Main Menu\" opens the hide items" \
+    wait_until 10 log_grows_with 'Text=L"Hide Explore - Menu Item"' "$m"
+import -window root "$artifacts/win32_properties_more_menu.png" 2>/dev/null
+xdotool key Return
+check "ticking \"Hide Explore - Menu Item\" stores HideExploreMenu = 1" \
+    wait_until 10 hide_explore_stored
+xdotool search --onlyvisible --name '^Properties$' windowfocus --sync >/dev/null 2>&1
+xdotool key Tab Return
+check "OK closes the dialog" wait_until 10 dialog_gone
+
+n=$(lines)
+if open_menu "$n"; then
+    pass "the tray menu opens again"
+    check "the next tray menu still offers \"Orvane Properties\"" \
+        log_grows_with 'Text=L"Orvane Properties"' "$n"
+    if log_grows_with 'Text=L"Explore CD"' "$n"; then
+        fail "the next tray menu no longer offers \"Explore CD\""
+    else
+        pass "the next tray menu no longer offers \"Explore CD\""
+    fi
+    import -window root "$artifacts/win32_menu_without_explore.png" 2>/dev/null
+    xdotool key Escape
+else
+    fail "the tray menu opens again"
+fi
+
+echo "artifacts in $artifacts"
+[ "$failures" -eq 0 ] && { echo "PASS win32 menu actions end to end"; exit 0; }
+echo "FAIL win32 menu actions end to end: $failures check(s) failed"
+exit 1
