@@ -9,56 +9,13 @@ exe=$(readlink -f "$1")
 probe=$(readlink -f "$2")
 export WINEPREFIX=$(readlink -f -m "$3")
 artifacts=$(readlink -f -m "$4")
-export WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir -p "$artifacts" "$(dirname "$WINEPREFIX")"
-failures=0
-xvfb_pid="" trayer_pid=""
 label=LONGLABEL12  # more than the 8 characters that the menu and the balloon show
+source "$(dirname "${BASH_SOURCE[0]}")/win32_e2e_lib.sh"
 
-pass() { echo "PASS $1"; }
-fail() { echo "FAIL $1${2:+: $2}"; failures=$((failures + 1)); }
-check() { local name=$1; shift; if "$@"; then pass "$name"; else fail "$name"; fi; }
-# wait_until SECONDS COMMAND...: polls every 0.25 s; false when the time runs out.
-wait_until() {
-    local end=$((SECONDS + $1)); shift
-    until "$@"; do [ $SECONDS -ge $end ] && return 1; sleep 0.25; done
-}
-cleanup() {
-    timeout 10 wineserver -k >/dev/null 2>&1
-    [ -n "$trayer_pid" ] && kill "$trayer_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-}
-trap cleanup EXIT
-quiet_wine() { WINEDEBUG=-all timeout 60 wine "$@" 2>/dev/null | tr -d '\r'; }
-
-# ---- a display with a tray --------------------------------------------------------------
-for n in $(seq 161 230); do
-    if [ ! -e /tmp/.X$n-lock ] && [ ! -e /tmp/.X11-unix/X$n ]; then display=$n; break; fi
-done
-Xvfb :$display -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=:$display
-wait_until 10 xdpyinfo >/dev/null 2>&1 || { fail "X display :$display"; exit 1; }
-trayer --edge top --align right --widthtype pixel --width 200 --height 24 >/dev/null 2>&1 &
-trayer_pid=$!
-wait_until 10 sh -c 'xwininfo -root -tree | grep -q "\"panel\": (\"panel\" \"trayer\")"' ||
-    { fail "trayer panel"; exit 1; }
+start_tray_display 161 230
 
 # ---- the prefix: drive E:, the program and Help.htm under "Program Files", the probe ----
-(
-    flock 9
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        WINEDEBUG=-all timeout 120 wineboot -i >/dev/null 2>&1
-        WINEDEBUG=-all timeout 60 wineserver -w
-    fi
-    if [ ! -f "$WINEPREFIX/.orvane-cdrom" ]; then
-        mkdir -p "$WINEPREFIX/cd-e"
-        ln -sfn ../cd-e "$WINEPREFIX/dosdevices/e:"
-        quiet_wine reg add 'HKLM\Software\Wine\Drives' /v e: /d cdrom /f /reg:64 >/dev/null &&
-            touch "$WINEPREFIX/.orvane-cdrom"
-    fi
-) 9>"$WINEPREFIX.lock"
-echo "$label" >"$WINEPREFIX/cd-e/.windows-label"
+prepare_prefix "$label"
 home="$WINEPREFIX/drive_c/Program Files/Orvane"
 probe_dir="$WINEPREFIX/drive_c/Program Files/Arg Probe"
 mkdir -p "$home" "$probe_dir"
@@ -72,39 +29,14 @@ quiet_wine reg add 'HKCR\OrvaneProbeDocument\shell\open\command' /ve \
     /d '"C:\Program Files\Arg Probe\probe.exe" "%1"' /f >/dev/null
 # Every menu entry shown, whatever an earlier run ticked.
 quiet_wine reg delete 'HKCU\Software\Orvane\HideMenu' /f >/dev/null
-timeout 10 wineserver -k >/dev/null 2>&1
-timeout 10 wineserver -w >/dev/null 2>&1
+restart_wineserver
 
 # ---- helpers on the running program -------------------------------------------------------
-icon_line() { xwininfo -root -tree | grep '("explorer.exe" "explorer.exe")' | grep -v '1x1+' |
-              grep -E '[0-9]+x[0-9]+\+0\+0'; }
-docked() { [ -n "$(icon_line)" ]; }
-icon_centre() {
-    local line size pos
-    line=$(icon_line | head -1)
-    size=$(echo "$line" | grep -oE '[0-9]+x[0-9]+\+0\+0' | head -1 | cut -d+ -f1)
-    pos=$(echo "$line" | grep -oE '\+-?[0-9]+\+-?[0-9]+$')
-    local x=${pos#+}; x=${x%%+*}; local y=${pos##*+}
-    echo $((x + ${size%x*} / 2)) $((y + ${size#*x} / 2))
-}
-log_grows_with() { tail -n +"$2" "$runlog" | grep -qF -- "$1"; }
-lines() { wc -l <"$runlog"; }
-menu_shown() {
-    local w
-    for w in $(xdotool search --onlyvisible --classname orvane.exe 2>/dev/null); do
-        [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" != 1 ] && return 0
-    done
-    return 1
-}
-menu_gone() { ! menu_shown; }
 # Opens the tray menu and waits until Wine has drawn its last item.
 open_menu() {
     xdotool mousemove "$ix" "$iy" click 3
     wait_until 15 menu_shown && wait_until 5 log_grows_with 'Text=L"Exit Orvane"' "$1"
 }
-window_named() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
-dialog_shown() { window_named '^Properties$'; }
-dialog_gone() { ! dialog_shown; }
 probe_logged() { [ -f "$probe_dir/probe.exe.log" ]; }
 hide_explore_stored() {
     quiet_wine reg query 'HKCU\Software\Orvane\HideMenu' /v HideExploreMenu |
@@ -207,7 +139,4 @@ else
     fail "the tray menu opens again"
 fi
 
-echo "artifacts in $artifacts"
-[ "$failures" -eq 0 ] && { echo "PASS win32 menu actions end to end"; exit 0; }
-echo "FAIL win32 menu actions end to end: $failures check(s) failed"
-exit 1
+finish "win32 menu actions end to end"
