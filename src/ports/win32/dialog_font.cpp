@@ -10,15 +10,15 @@ namespace orv::w32::dialog {
 
 namespace {
 
-bool HasCaption(const ControlSpec& spec) {
-    switch (spec.kind) {
+bool HasCaption(const ControlPlace& place) {
+    switch (place.kind) {
         case Kind::Button:
         case Kind::DefaultButton:
         case Kind::GroupBox:
         case Kind::CheckBox:
         case Kind::Label:
         case Kind::NotifyLabel:
-            return spec.text != nullptr && spec.text[0] != '\0';
+            return place.text != nullptr && place.text[0] != '\0';
         default:
             return false;
     }
@@ -46,19 +46,19 @@ bool CaptionsFit(HDC dc, HFONT font, int dpiX, int dpiY) {
     TEXTMETRICA metrics{};
     bool fit = GetTextMetricsA(dc, &metrics) != FALSE;
     const int checkBox = MulDiv(GetSystemMetrics(SM_CXMENUCHECK), dpiX, 96);
-    for (const ControlSpec& spec : kControls) {
+    for (const ControlPlace& place : kControls) {
         if (!fit) break;
-        if (!HasCaption(spec)) continue;
-        const RECT r = ControlRect(spec, dpiX, dpiY);
+        if (!HasCaption(place)) continue;
+        const RECT r = ControlRect(place, dpiX, dpiY);
         SIZE size{};
-        if (!GetTextExtentPoint32A(dc, spec.text, static_cast<int>(std::strlen(spec.text)),
+        if (!GetTextExtentPoint32A(dc, place.text, static_cast<int>(std::strlen(place.text)),
                                    &size)) {
             fit = false;
             break;
         }
-        const int room = CaptionRoom(spec.kind, r.right - r.left, metrics.tmAveCharWidth, checkBox);
+        const int room = CaptionRoom(place.kind, r.right - r.left, metrics.tmAveCharWidth, checkBox);
         // A frame draws its caption across its top edge; everything else must hold one line.
-        const bool tallEnough = spec.kind == Kind::GroupBox || size.cy <= r.bottom - r.top;
+        const bool tallEnough = place.kind == Kind::GroupBox || size.cy <= r.bottom - r.top;
         fit = size.cx <= room && tallEnough;
     }
     SelectObject(dc, before);

@@ -4,7 +4,7 @@
 
 namespace orv::w32::dialog {
 
-const std::array<ControlSpec, 20> kControls = {{
+const std::array<ControlPlace, 20> kControls = {{
     {kFrame1, Kind::GroupBox, " Automation and Settings ", 120, 120, 6015, 4935, false},
     {kCheck1, Kind::CheckBox, "Close CD Tray after", 240, 480, 1815, 255, true},
     {kText1, Kind::Edit, "5", 2040, 440, 495, 285, true},
@@ -34,22 +34,22 @@ int TwipsToPixels(int twips, int dpi) {
     return MulDiv(twips, dpi, 1440);
 }
 
-RECT ControlRect(const ControlSpec& spec, int dpiX, int dpiY) {
-    const int left = spec.left + (spec.inFrame1 ? kFrame1Left : 0);
-    const int top = spec.top + (spec.inFrame1 ? kFrame1Top : 0);
+RECT ControlRect(const ControlPlace& place, int dpiX, int dpiY) {
+    const int left = place.left + (place.inFrame1 ? kFrame1Left : 0);
+    const int top = place.top + (place.inFrame1 ? kFrame1Top : 0);
     RECT r;
     r.left = TwipsToPixels(left, dpiX);
     r.top = TwipsToPixels(top, dpiY);
-    r.right = r.left + TwipsToPixels(spec.width, dpiX);
-    int height = TwipsToPixels(spec.height, dpiY);
+    r.right = r.left + TwipsToPixels(place.width, dpiX);
+    int height = TwipsToPixels(place.height, dpiY);
     if (height < 1) height = 1;
     r.bottom = r.top + height;
     return r;
 }
 
-const ControlSpec* FindControl(int id) {
-    for (const ControlSpec& spec : kControls) {
-        if (spec.id == id) return &spec;
+const ControlPlace* FindControl(int id) {
+    for (const ControlPlace& place : kControls) {
+        if (place.id == id) return &place;
     }
     return nullptr;
 }

@@ -24,7 +24,7 @@ enum class Kind {
     Rule
 };
 
-struct ControlSpec {
+struct ControlPlace {
     int id;
     Kind kind;
     const char* text;
@@ -68,7 +68,7 @@ constexpr int kFrame1Top = 120;
 constexpr const char* kCaption = "Properties";
 constexpr const char* kText1Tip = "Sets the CD Tray to stay open for the specified seconds";
 
-extern const std::array<ControlSpec, 20> kControls;  // tab order
+extern const std::array<ControlPlace, 20> kControls;  // tab order
 
 constexpr std::array<const char*, 2> kCombo1Items = {"Explore CD", "Eject CD"};
 constexpr std::array<const char*, 4> kCombo2Items = {"Gold", "Silver", "Bronze", "DarkSilver"};
@@ -93,8 +93,8 @@ constexpr std::array<HideSpec, 6> kHideItems = {{
 int TwipsToPixels(int twips, int dpi);
 // The control's rectangle in the dialog's client pixels (Frame1's offset applied). A rule
 // is at least one pixel high.
-RECT ControlRect(const ControlSpec& spec, int dpiX, int dpiY);
-const ControlSpec* FindControl(int id);
+RECT ControlRect(const ControlPlace& place, int dpiX, int dpiY);
+const ControlPlace* FindControl(int id);
 
 int ControlIdOf(DialogCheck box);
 int ControlIdOf(DialogCombo combo);

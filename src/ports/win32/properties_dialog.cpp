@@ -121,14 +121,14 @@ HFONT Win32PropertiesView::captionFont() {
 
 void Win32PropertiesView::createControls() {
     const auto font = reinterpret_cast<WPARAM>(captionFont());
-    for (const ControlSpec& spec : kControls) {
-        const ClassAndStyle kind = WindowKind(spec.kind);
-        const RECT r = ControlRect(spec, dpiX_, dpiY_);
-        const bool isCombo = spec.kind == Kind::DropList || spec.kind == Kind::DropCombo;
+    for (const ControlPlace& place : kControls) {
+        const ClassAndStyle kind = WindowKind(place.kind);
+        const RECT r = ControlRect(place, dpiX_, dpiY_);
+        const bool isCombo = place.kind == Kind::DropList || place.kind == Kind::DropCombo;
         const int height = (r.bottom - r.top) + (isCombo ? kDropListPixels : 0);
-        HWND control = CreateWindowExA(kind.exStyle, kind.className, spec.text, kind.style, r.left,
+        HWND control = CreateWindowExA(kind.exStyle, kind.className, place.text, kind.style, r.left,
                                        r.top, r.right - r.left, height, window_,
-                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)),
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(place.id)),
                                        instance_, nullptr);
         if (control == nullptr) continue;
         SendMessageA(control, WM_SETFONT, font, FALSE);
@@ -145,7 +145,7 @@ void Win32PropertiesView::createControls() {
                 SendMessageA(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
             }
         }
-        if (spec.id == kCombo1 || spec.id == kCombo2 || spec.id == kCombo3) {
+        if (place.id == kCombo1 || place.id == kCombo2 || place.id == kCombo3) {
             WatchComboFocus(control);
         }
     }

@@ -29,9 +29,9 @@ TEST(DialogLayout, PlacesControlsInPixelsAtTheSystemDpi) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const ControlSpec* spec = FindControl(row.id);
-        ASSERT_NE(spec, nullptr);
-        const RECT r = ControlRect(*spec, row.dpi, row.dpi);
+        const ControlPlace* place = FindControl(row.id);
+        ASSERT_NE(place, nullptr);
+        const RECT r = ControlRect(*place, row.dpi, row.dpi);
         EXPECT_EQ(r.left, row.expected.left);
         EXPECT_EQ(r.top, row.expected.top);
         EXPECT_EQ(r.right, row.expected.right);
@@ -42,9 +42,9 @@ TEST(DialogLayout, PlacesControlsInPixelsAtTheSystemDpi) {
 TEST(DialogLayout, EveryControlFitsTheDialogsClientArea) {
     // The outer size is 6270 by 6480 twips; at 96 dpi the client area under a caption and
     // a fixed border is about 412 by 407 pixels.
-    for (const ControlSpec& spec : kControls) {
-        SCOPED_TRACE(spec.id);
-        const RECT r = ControlRect(spec, 96, 96);
+    for (const ControlPlace& place : kControls) {
+        SCOPED_TRACE(place.id);
+        const RECT r = ControlRect(place, 96, 96);
         EXPECT_GE(r.left, 0);
         EXPECT_GE(r.top, 0);
         EXPECT_LE(r.right, 412);
@@ -53,7 +53,7 @@ TEST(DialogLayout, EveryControlFitsTheDialogsClientArea) {
 }
 
 TEST(DialogLayout, NoControlUsesTheIdThatEscapeSends) {
-    for (const ControlSpec& spec : kControls) EXPECT_NE(spec.id, IDCANCEL) << spec.text;
+    for (const ControlPlace& place : kControls) EXPECT_NE(place.id, IDCANCEL) << place.text;
     EXPECT_EQ(FindControl(IDOK)->kind, Kind::DefaultButton);
 }
 
