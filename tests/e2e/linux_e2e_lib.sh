@@ -41,7 +41,7 @@ exec 3>"$WORK/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
 PIDS+=($!)
 exec 3>&-
-wait_for 10 test -s "$WORK/display" || { echo "FAIL: Xvfb did not start"; exit 1; }
+wait_for 30 test -s "$WORK/display" || { echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -n1 "$WORK/display")"
 trayer --edge top --align right --widthtype pixel --width 200 --height 24 \
     >"$WORK/trayer.log" 2>&1 &
@@ -56,7 +56,12 @@ unset SESSION_MANAGER
 INI="$XDG_CONFIG_HOME/Orvane/Orvane.ini"
 
 panel_ready() { xwininfo -root -tree 2>/dev/null | grep -q '"panel": ("panel" "trayer")'; }
-wait_for 10 panel_ready || { echo "FAIL: trayer did not start"; exit 1; }
+# Generous bounds: on a loaded machine (CI builds beside us) a tray can take seconds to map.
+wait_for 30 panel_ready || {
+    echo "FAIL: trayer did not start"
+    sed 's/^/  trayer: /' "$WORK/trayer.log"
+    exit 1
+}
 
 # Prints "X Y W H" of the program's window docked in trayer's panel (a grandchild of the
 # window named "panel"); nothing when it is not docked.
