@@ -1,5 +1,6 @@
 // Win32 drives: each method is one or two kernel or multimedia calls, translated to and
-// from the core's texts. Nothing here decides anything about drives; the core does.
+// from the core's texts. Nothing here decides anything about drives; the core does. The
+// multimedia library is loaded on the first door command, not with the program.
 #include "ports/win32/drives.h"
 
 #include <windows.h>
@@ -20,6 +21,22 @@ static_assert(IOCTL_STORAGE_MEDIA_REMOVAL == 0x2D4804, "media removal control co
 // The one-byte PREVENT_MEDIA_REMOVAL flag: all bits set locks, zero unlocks.
 constexpr BYTE kPrevent = 0xFF;
 constexpr BYTE kAllow = 0x00;
+
+using MciSendString = decltype(&mciSendStringA);
+
+// mciSendStringA from winmm.dll, loaded the first time a tray moves and kept for the run.
+// Most runs never move a tray, and loading the library at start (with the sound libraries
+// it pulls in) delays the icon and costs memory. Null while the library cannot be loaded;
+// the next door command tries again.
+MciSendString DoorCommandSender() {
+    static MciSendString send = nullptr;
+    if (send != nullptr) return send;
+    HMODULE library = LoadLibraryA("winmm.dll");
+    if (library == nullptr) return nullptr;
+    const FARPROC found = GetProcAddress(library, "mciSendStringA");
+    send = reinterpret_cast<MciSendString>(reinterpret_cast<void*>(found));
+    return send;
+}
 
 }  // namespace
 
@@ -58,9 +75,12 @@ void Win32Drives::queryVolume(const std::string& drive, VolumeBuffers& buffers) 
 
 void Win32Drives::moveTray(const DoorCommand& command) {
     // The open is refused once the alias exists; the door command then goes to the device
-    // opened the first time. Neither answer changes what we do next.
-    mciSendStringA(command.openCommand.c_str(), nullptr, 0, nullptr);
-    mciSendStringA(command.doorCommand.c_str(), nullptr, 0, nullptr);
+    // opened the first time. Neither answer changes what we do next, and a library that
+    // cannot be loaded is one more silent failure.
+    const MciSendString send = DoorCommandSender();
+    if (send == nullptr) return;
+    send(command.openCommand.c_str(), nullptr, 0, nullptr);
+    send(command.doorCommand.c_str(), nullptr, 0, nullptr);
 }
 
 bool Win32Drives::setMediaLock(const std::string& devicePath, bool prevent) {

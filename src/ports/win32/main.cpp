@@ -2,8 +2,6 @@
 // and then the message loop. The program normally ends inside the loop, when the shutdown
 // sequence ends the process.
 #include <windows.h>
-// commctrl.h needs the types windows.h declares.
-#include <commctrl.h>
 
 #include "core/app/app.h"
 #include "ports/win32/port_factory.h"
@@ -12,8 +10,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // The disc watch queries drives that may be empty; the system must answer "not ready"
     // rather than ask the user to insert a disc.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
+    // Nothing else is loaded or prepared here: what only the dialog or the doors need
+    // waits for their first use, so that the icon appears as early as it can.
 
     orv::w32::Port port(instance);
     orv::App app(port.machine());

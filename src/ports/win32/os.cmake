@@ -1,6 +1,7 @@
 # The Win32 port's OS side: drives, the registry settings store and Run value, starting
 # programs and the regional number format. Included by this folder's CMakeLists.txt; the
-# window side links `orvane_win32_os` and its factory constructs these classes.
+# window side links `orvane_win32_os` and its factory constructs these classes. winmm is
+# not linked: drives.cpp loads it on the first door command.
 add_library(orvane_win32_os STATIC
   ${CMAKE_CURRENT_LIST_DIR}/drives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/launcher.cpp
@@ -8,7 +9,7 @@ add_library(orvane_win32_os STATIC
   ${CMAKE_CURRENT_LIST_DIR}/settings_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup_entry.cpp
 )
-target_link_libraries(orvane_win32_os PUBLIC orvane_core PRIVATE winmm advapi32 kernel32)
+target_link_libraries(orvane_win32_os PUBLIC orvane_core PRIVATE advapi32 kernel32)
 target_include_directories(orvane_win32_os PUBLIC ${PROJECT_SOURCE_DIR}/src)
 # Narrow ("A") calls only: texts cross the seam in the ANSI code page.
 target_compile_definitions(orvane_win32_os PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)

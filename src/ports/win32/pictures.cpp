@@ -1,6 +1,6 @@
 // Turns the drawn ARGB pictures into icons: a 32-bit top-down DIB carries the colours and
 // the alpha channel, and a mask marks the fully transparent pixels for old shells that
-// ignore alpha. Done once per picture at start-up, never per animation frame.
+// ignore alpha. Done once per picture, on its first showing, never per animation frame.
 #include "ports/win32/pictures.h"
 
 #include <cstring>
@@ -59,39 +59,37 @@ HICON MakeIcon(const Picture& picture, int size) {
     return icon;
 }
 
-PictureTable::PictureTable(int size) {
-    for (int c = 0; c < kColours; ++c) {
-        for (int f = 0; f < kFrames; ++f) {
-            frames_[static_cast<std::size_t>(c * kFrames + f)] =
-                MakeIcon(Picture::frameOf(c, f), size);
-        }
-    }
-    lock_ = MakeIcon(Picture::lock(), size);
-    unlock_ = MakeIcon(Picture::unlock(), size);
-}
-
 PictureTable::~PictureTable() {
-    for (HICON icon : frames_) {
+    for (HICON icon : icons_) {
         if (icon != nullptr) DestroyIcon(icon);
     }
-    if (lock_ != nullptr) DestroyIcon(lock_);
-    if (unlock_ != nullptr) DestroyIcon(unlock_);
 }
 
-HICON PictureTable::icon(const Picture& picture) const {
+int PictureTable::slotOf(const Picture& picture) {
     switch (picture.kind) {
         case Picture::Kind::Lock:
-            return lock_;
+            return kColours * kFrames;
         case Picture::Kind::Unlock:
-            return unlock_;
+            return kColours * kFrames + 1;
         case Picture::Kind::Frame:
             break;
     }
     if (picture.colour < 0 || picture.colour >= kColours || picture.frame < 0 ||
         picture.frame >= kFrames) {
-        return nullptr;
+        return -1;
     }
-    return frames_[static_cast<std::size_t>(picture.colour * kFrames + picture.frame)];
+    return picture.colour * kFrames + picture.frame;
+}
+
+HICON PictureTable::icon(const Picture& picture) const {
+    const int slot = slotOf(picture);
+    if (slot < 0) return nullptr;
+    const auto at = static_cast<std::size_t>(slot);
+    if (!made_[at]) {
+        icons_[at] = MakeIcon(picture, size_);
+        made_[at] = true;
+    }
+    return icons_[at];
 }
 
 std::uint32_t PictureTable::handle(const Picture& picture) const {

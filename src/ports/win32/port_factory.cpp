@@ -1,5 +1,5 @@
-// Building the Win32 port. The tray needs 16-pixel pictures; everything else is the OS
-// side's classes, used as they are.
+// Building the Win32 port. The tray needs 16-pixel pictures, made as they are first
+// shown; everything else is the OS side's classes, used as they are.
 #include "ports/win32/port_factory.h"
 
 namespace orv::w32 {

@@ -29,8 +29,8 @@ public:
     void connect(App& app);
 
 private:
-    // Declared in the order they must be built: the pictures before the icon's window, the
-    // window before the timers and the dialog that hang on it.
+    // Declared in the order they must be built: the picture table before the icon's window
+    // that draws from it, the window before the timers and the dialog that hang on it.
     PictureTable pictures_;
     Win32TrayShell shell_;
     Win32EventLoop loop_;

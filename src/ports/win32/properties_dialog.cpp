@@ -1,6 +1,7 @@
 // Building the Properties dialog window and the PropertiesView calls on its controls.
 // Values set from here never raise events: the messages used (BM_SETCHECK, CB_SETCURSEL,
-// SetWindowText) send no notification the dialog reacts to.
+// SetWindowText) send no notification the dialog reacts to. The common controls library
+// (for the tooltips) is loaded when the first dialog is built, not with the program.
 #include "ports/win32/properties_dialog.h"
 
 #include <commctrl.h>
@@ -75,11 +76,30 @@ ClassAndStyle WindowKind(Kind kind) {
 // Room below a combo box's field for its list when it drops down.
 constexpr int kDropListPixels = 120;
 
+using InitControls = decltype(&InitCommonControlsEx);
+
+// Loads comctl32.dll and registers its window classes (the tooltip among them) the first
+// time a dialog is built; the library stays for the run. Only the dialog uses it, so the
+// program does not pay for it at start. A failure is tried again with the next dialog,
+// which meanwhile simply has no tooltips.
+void PrepareCommonControls() {
+    static bool ready = false;
+    if (ready) return;
+    HMODULE library = LoadLibraryA("comctl32.dll");
+    if (library == nullptr) return;
+    const FARPROC found = GetProcAddress(library, "InitCommonControlsEx");
+    const auto init = reinterpret_cast<InitControls>(reinterpret_cast<void*>(found));
+    if (init == nullptr) return;
+    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+    ready = init(&controls) != FALSE;
+}
+
 }  // namespace
 
 Win32PropertiesView::Win32PropertiesView(HINSTANCE instance, HWND owner, Win32EventLoop& loop,
                                          PropertiesEvents& events)
     : instance_(instance), owner_(owner), loop_(loop), events_(events) {
+    PrepareCommonControls();
     HDC screen = GetDC(nullptr);
     if (screen != nullptr) {
         dpiX_ = GetDeviceCaps(screen, LOGPIXELSX);
