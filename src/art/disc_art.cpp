@@ -1,10 +1,11 @@
 // Drawing the disc and padlock pictures with 4x4 supersampling, so that they stay crisp
-// and smooth at 16 and 32 pixels alike.
+// and smooth at 16 and 32 pixels alike. A picture is drawn while the icon waits for it, so
+// the shaders are plain inlined code: no call through a function object per sub-sample, and
+// the disc's sheen from the sample's offset instead of from an angle and its cosines.
 #include "art/disc_art.h"
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 namespace orv::art {
 
@@ -24,9 +25,9 @@ struct Tint {
 constexpr Tint kTints[4] = {
     {0.86, 0.68, 0.20}, {0.78, 0.79, 0.83}, {0.78, 0.48, 0.22}, {0.45, 0.47, 0.52}};
 
-// Colour of one sample at (x, y) in a unit square, or alpha 0 outside the shape.
-using Shader = std::function<Rgba(double x, double y)>;
-
+// `shade(x, y)` gives the colour of one sample at (x, y) in a unit square, or alpha 0
+// outside the shape.
+template <typename Shader>
 Image Render(int size, const Shader& shade) {
     Image image;
     image.size = size;
@@ -59,7 +60,17 @@ Image Render(int size, const Shader& shade) {
     return image;
 }
 
-Rgba Disc(const Tint& tint, int frame, double x, double y) {
+// The direction the disc's bright wedge points to in one frame: it turns by 60 degrees a
+// frame, so six frames make one turn.
+struct Turn {
+    double cos = 1, sin = 0;
+};
+
+Turn TurnOf(int frame) {
+    return {std::cos(frame * kPi / 3.0), std::sin(frame * kPi / 3.0)};
+}
+
+Rgba Disc(const Tint& tint, const Turn& turn, double x, double y) {
     const double dx = x - 0.5, dy = y - 0.5;
     const double r = std::sqrt(dx * dx + dy * dy);
     if (r > 0.47 || r < 0.08) return {};
@@ -68,13 +79,16 @@ Rgba Disc(const Tint& tint, int frame, double x, double y) {
         if (r < 0.11) return {0.35, 0.35, 0.38, 1};
         return {0.92, 0.93, 0.95, 1};
     }
-    // A bright wedge that turns by 60 degrees a frame, so six frames make one turn, plus a
-    // dimmer opposite wedge for the rainbow sheen of a real disc.
-    const double angle = std::atan2(dy, dx) - frame * kPi / 3.0;
-    const double sheen = std::pow(std::max(0.0, std::cos(angle)), 6.0) +
-                         0.45 * std::pow(std::max(0.0, std::cos(angle + kPi)), 8.0);
+    // A bright wedge plus a dimmer opposite one for the rainbow sheen of a real disc. The
+    // cosine of the angle between the sample and the wedge is the dot product of their unit
+    // directions; the opposite wedge's cosine is its negative.
+    const double c = (dx * turn.cos + dy * turn.sin) / r;
+    const double ahead = std::max(0.0, c), behind = std::max(0.0, -c);
+    const double ahead2 = ahead * ahead, behind4 = behind * behind * behind * behind;
+    const double sheen = ahead2 * ahead2 * ahead2 + 0.45 * behind4 * behind4;
     const double shade = 0.72 + 0.10 * (r / 0.44);
-    return {std::min(1.0, tint.r * shade + sheen * 0.55), std::min(1.0, tint.g * shade + sheen * 0.55),
+    return {std::min(1.0, tint.r * shade + sheen * 0.55),
+            std::min(1.0, tint.g * shade + sheen * 0.55),
             std::min(1.0, tint.b * shade + sheen * 0.6), 1};
 }
 
@@ -82,7 +96,8 @@ Rgba Padlock(bool open, double x, double y) {
     // Body.
     if (x >= 0.18 && x <= 0.82 && y >= 0.46 && y <= 0.94) {
         const bool edge = x < 0.24 || x > 0.76 || y < 0.52 || y > 0.88;
-        const bool keyhole = std::hypot(x - 0.5, y - 0.64) < 0.07 || (std::abs(x - 0.5) < 0.03 && y > 0.64 && y < 0.80);
+        const bool keyhole = std::hypot(x - 0.5, y - 0.64) < 0.07 ||
+                             (std::abs(x - 0.5) < 0.03 && y > 0.64 && y < 0.80);
         if (keyhole) return {0.15, 0.12, 0.05, 1};
         return edge ? Rgba{0.62, 0.45, 0.08, 1} : Rgba{0.93, 0.74, 0.22, 1};
     }
@@ -107,12 +122,13 @@ Image DrawPicture(const Picture& picture, int size) {
             return Render(size, [](double x, double y) { return Padlock(false, x, y); });
         case Picture::Kind::Unlock:
             return Render(size, [](double x, double y) { return Padlock(true, x, y); });
-        case Picture::Kind::Frame: break;
+        case Picture::Kind::Frame:
+            break;
     }
     if (picture.colour < 0 || picture.colour > 3) return Image{size, {}};
     const Tint tint = kTints[picture.colour];
-    const int frame = picture.frame % 6;
-    return Render(size, [&](double x, double y) { return Disc(tint, frame, x, y); });
+    const Turn turn = TurnOf(picture.frame % 6);
+    return Render(size, [&](double x, double y) { return Disc(tint, turn, x, y); });
 }
 
 }  // namespace orv::art

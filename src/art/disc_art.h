@@ -1,6 +1,6 @@
 // The program's pictures drawn in code: a compact disc in four colours at six angles (one
-// turn), the padlock and the open padlock. Both ports build their icons from these pixels
-// once at start-up, at the sizes the desktop asks for (16 and 32 pixels at least).
+// turn), the padlock and the open padlock. Both ports build their icons from these pixels,
+// each picture and size once, at the sizes the desktop asks for (16 and 32 pixels at least).
 #pragma once
 
 #include <cstdint>

@@ -1,17 +1,19 @@
-// Pictures from the shared disc art, turned into QIcons once. Gold and DarkSilver hold
-// frames 0 to 6, Silver and Bronze 0 to 7, as the program's picture sets do.
+// Pictures from the shared disc art, each turned into a QIcon once, when first asked for.
+// Gold and DarkSilver hold frames 0 to 6, Silver and Bronze 0 to 7, as the program's
+// picture sets do. Start-up shows one picture, so drawing the other 33 there only delays
+// the icon; an animation frame is still built once and reused on every later tick.
 #include "ports/linux/pictures.h"
 
 #include <QImage>
-#include <QPixmap>
 
 #include "art/disc_art.h"
+#include "ports/linux/picture_icon.h"
 
 namespace orv::lnx {
 
 namespace {
 
-constexpr int kSizes[] = {16, 22, 24, 32, 48};
+constexpr std::uint32_t kFrameBase = 0x1000;
 constexpr std::uint32_t kLockHandle = 0x2001;
 constexpr std::uint32_t kUnlockHandle = 0x2002;
 
@@ -20,41 +22,41 @@ int LastFrame(int colour) {
 }
 
 std::uint32_t FrameHandle(int colour, int frame) {
-    return 0x1000u + static_cast<std::uint32_t>(colour) * 16u + static_cast<std::uint32_t>(frame);
+    return kFrameBase + static_cast<std::uint32_t>(colour) * 16u +
+           static_cast<std::uint32_t>(frame);
 }
 
-QIcon Build(const Picture& picture) {
-    QIcon icon;
-    for (int size : kSizes) {
-        const art::Image image = art::DrawPicture(picture, size);
-        if (image.size <= 0 || image.argb.size() < static_cast<std::size_t>(size * size)) continue;
-        QImage pixels(image.size, image.size, QImage::Format_ARGB32);
-        for (int y = 0; y < image.size; ++y) {
-            auto* row = reinterpret_cast<QRgb*>(pixels.scanLine(y));
-            for (int x = 0; x < image.size; ++x) {
-                row[x] = image.argb[static_cast<std::size_t>(y * image.size + x)];
-            }
-        }
-        icon.addPixmap(QPixmap::fromImage(pixels));
+QImage Draw(const Picture& picture, int size) {
+    const art::Image image = art::DrawPicture(picture, size);
+    if (image.size != size || image.argb.size() < static_cast<std::size_t>(size * size)) {
+        return {};
     }
-    return icon;
+    QImage pixels(size, size, QImage::Format_ARGB32);
+    for (int y = 0; y < size; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(pixels.scanLine(y));
+        for (int x = 0; x < size; ++x) row[x] = image.argb[static_cast<std::size_t>(y * size + x)];
+    }
+    return pixels;
+}
+
+QImage Clear(int size) {
+    QImage pixels(size, size, QImage::Format_ARGB32);
+    pixels.fill(Qt::transparent);
+    return pixels;
 }
 
 }  // namespace
 
-Pictures::Pictures() {
-    for (int colour = 0; colour <= 3; ++colour) {
-        for (int frame = 0; frame <= LastFrame(colour); ++frame) {
-            icons_[FrameHandle(colour, frame)] = Build(Picture::frameOf(colour, frame));
-        }
-    }
-    icons_[kLockHandle] = Build(Picture::lock());
-    icons_[kUnlockHandle] = Build(Picture::unlock());
-    for (int size : kSizes) {
-        QPixmap clear(size, size);
-        clear.fill(Qt::transparent);
-        blank_.addPixmap(clear);
-    }
+Pictures::Pictures() = default;
+
+std::optional<Picture> Pictures::PictureOf(std::uint32_t handle) {
+    if (handle == kLockHandle) return Picture::lock();
+    if (handle == kUnlockHandle) return Picture::unlock();
+    if (handle < kFrameBase) return std::nullopt;
+    const auto colour = static_cast<int>((handle - kFrameBase) / 16u);
+    const auto frame = static_cast<int>((handle - kFrameBase) % 16u);
+    if (colour > 3 || frame > LastFrame(colour)) return std::nullopt;
+    return Picture::frameOf(colour, frame);
 }
 
 std::uint32_t Pictures::handleOf(const Picture& picture) const {
@@ -72,8 +74,13 @@ std::uint32_t Pictures::handleOf(const Picture& picture) const {
 }
 
 const QIcon& Pictures::iconOf(std::uint32_t handle) const {
-    const auto found = icons_.find(handle);
-    return found == icons_.end() ? blank_ : found->second;
+    if (const auto found = icons_.find(handle); found != icons_.end()) return found->second;
+    if (const std::optional<Picture> picture = PictureOf(handle)) {
+        return icons_[handle] =
+                   DrawnOnDemandIcon([shown = *picture](int size) { return Draw(shown, size); });
+    }
+    if (blank_.isNull()) blank_ = DrawnOnDemandIcon(Clear);
+    return blank_;
 }
 
 }  // namespace orv::lnx

@@ -73,8 +73,13 @@ void QtTrayShell::notifyIcon(TrayMessage message, const TrayRecordBytes& bytes) 
             apply(record);
             icon_.show();
             added_ = true;
-            Trace("tray add tip=" + shownTip_.toStdString() + " icon=" + Hex(record.hIcon) +
-                  (QSystemTrayIcon::isSystemTrayAvailable() ? "" : " (no tray on this desktop)"));
+            // Asking whether a tray exists costs a look on the display (and on the session
+            // bus), so it is only asked when the line is really written.
+            if (TraceOn()) {
+                Trace(
+                    "tray add tip=" + shownTip_.toStdString() + " icon=" + Hex(record.hIcon) +
+                    (QSystemTrayIcon::isSystemTrayAvailable() ? "" : " (no tray on this desktop)"));
+            }
             return;
         case TrayMessage::Modify:
             if (!added_) return;
