@@ -45,8 +45,6 @@ public:
     TrayMenus menus;
 
     Timer& timer(TimerId id);
-    bool shuttingDown() const { return shuttingDown_; }
-    bool ended() const { return ended_; }
 
     // ---- Start-up and settings (app/startup.cpp, settings/startup_settings.cpp) ----------
     void SeedDefaultSettings();
