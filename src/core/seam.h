@@ -55,7 +55,9 @@ public:
     // user clicks elsewhere. Called before the main menu is shown.
     virtual void bringToForeground() = 0;
     // Shows a popup menu at the pointer and returns at once or after the choice. The chosen
-    // item comes back through App::onMenuCommand; dismissing the menu reports nothing.
+    // item comes back through App::onMenuCommand; dismissing the menu reports nothing. A
+    // desktop that draws the tray menu itself never comes here for the right click: its port
+    // asks App::onMenuAboutToShow for the menu instead.
     virtual void showPopupMenu(const Menu& menu, MenuAlign align) = 0;
 };
 

@@ -2,6 +2,7 @@
 // the click settings and the mouse-over option, against the commands that result.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,117 @@ TEST(PrimaryDriveItems, EjectAndCloseActOnThePrimaryRoot) {
     EXPECT_EQ(sm.drives.doorCommands[0].doorCommand, "Set DriveE:\\ Door Open");
     EXPECT_EQ(sm.drives.doorCommands[1].doorCommand, "Set DriveE:\\ Door Closed");
     EXPECT_FALSE(sm.drives.find("E:\\")->trayOpen);
+}
+
+// ---- A desktop that draws the menu itself ----------------------------------------------------
+
+// The desktop asks for the menu just before it shows it: the right click's work runs, the menu
+// comes back as the answer, and no popup of the program's own is asked for.
+struct AboutToShowCase {
+    const char* name;
+    bool locked;
+    bool autoCloseMouse;
+    const char* firstCaption;
+    std::vector<std::string> doors;
+    bool watchOn;
+    bool spinRun;
+};
+
+class MenuAboutToShow : public testing::TestWithParam<AboutToShowCase> {};
+
+TEST_P(MenuAboutToShow, DoesTheRightClicksWorkAndAnswersWithTheMenu) {
+    const AboutToShowCase& c = GetParam();
+    sim::SimMachine sm;
+    sm.drives.disc("D:\\", "MYDISC");
+    App& app = sm.startApp();
+    sm.loop.advance(10'000);  // the start-up spin is over
+    app.Timer2.SetEnabled(false);
+    app.Timer4.SetEnabled(false);
+    app.state.DrivesLocked = c.locked;
+    app.state.AutoCloseMouse = c.autoCloseMouse;
+
+    const Menu menu = app.onMenuAboutToShow();
+
+    ASSERT_FALSE(menu.items.empty());
+    EXPECT_EQ(menu.items.front().caption, c.firstCaption);
+    EXPECT_TRUE(sm.shell.menus.empty()) << "the desktop shows the menu, not the program";
+    std::vector<std::string> doors;
+    for (const auto& d : sm.drives.doorCommands) {
+        doors.push_back(std::string(d.open ? "eject " : "close ") + d.drive);
+    }
+    EXPECT_EQ(doors, c.doors);
+    EXPECT_EQ(app.Timer2.Enabled(), c.watchOn);
+    EXPECT_EQ(app.Timer4.Enabled(), c.spinRun);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, MenuAboutToShow,
+    testing::Values(
+        // name, locked, autoClose, first caption, doors, watch, spin
+        AboutToShowCase{"MainMenuArmsTheWatchAndSpins", false, false, "Explore CD", {}, true, true},
+        AboutToShowCase{"AutoCloseClosesThePrimaryTray", false, true, "Explore CD",
+                        {"close D:\\"}, true, true},
+        AboutToShowCase{"LockedGivesOnlyTheUnlockMenu", true, true, "Unlock CD Drives", {}, false,
+                        false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MenuAboutToShow, CarriesTheDriveEntriesAndHiddenItemsAsTheyStand) {
+    sim::SimMachine sm;
+    sm.drives.disc("D:\\", "MYDISC");
+    sm.store.set("HideMenu", "HideExploreMenu", "1");
+    App& app = sm.startApp();
+    const Menu menu = app.onMenuAboutToShow();
+    std::vector<std::string> visible;
+    std::vector<std::string> entries;
+    for (const auto& item : menu.items) {
+        if (item.visible) visible.push_back(item.caption);
+        if (item.id == MenuItemId::EjectOpen) {
+            for (const auto& entry : item.children) entries.push_back(entry.caption);
+        }
+    }
+    EXPECT_EQ(visible.front(), "Lock CD Drives") << "Explore CD is hidden by its setting";
+    EXPECT_EQ(entries, (std::vector<std::string>{"-", "Eject D:\\ (MYDISC )",
+                                                 "Close D:\\ (MYDISC )", "-"}));
+}
+
+TEST(MenuAboutToShow, TheMenuFollowsTheLockWithNothingShown) {
+    sim::SimMachine sm;
+    sm.drives.add("D:\\");
+    App& app = sm.startApp();
+    EXPECT_EQ(app.ContextMenu().items.front().caption, "Explore CD");
+    app.onMenuCommand(MenuItemId::LockCD, 0);
+    ASSERT_TRUE(app.state.DrivesLocked);
+    EXPECT_EQ(app.ContextMenu().items.front().caption, "Unlock CD Drives");
+    EXPECT_EQ(app.onMenuAboutToShow().items.front().caption, "Unlock CD Drives");
+    app.onMenuCommand(MenuItemId::Unlock, 0);
+    ASSERT_FALSE(app.state.DrivesLocked);
+    EXPECT_EQ(app.ContextMenu().items.front().caption, "Explore CD");
+    EXPECT_TRUE(sm.shell.menus.empty());
+}
+
+TEST(MenuAboutToShow, OnceTheExitHasBegunNothingIsDone) {
+    sim::SimMachine sm;
+    sm.drives.add("D:\\");
+    App& app = sm.startApp();
+    sm.loop.advance(10'000);
+    app.state.AutoCloseMouse = true;
+    std::optional<Menu> answered;
+    sm.loop.post(500, [&] { answered = app.onMenuAboutToShow(); });
+    app.onMenuCommand(MenuItemId::Exit, 0);  // its waits run the queued request
+    ASSERT_TRUE(answered.has_value());
+    EXPECT_FALSE(answered->items.empty());
+    EXPECT_TRUE(sm.drives.doorCommands.empty()) << "no tray closed inside the exit";
+    EXPECT_TRUE(sm.loop.ended());
+}
+
+TEST(MenuAboutToShow, BeforeTheStartNothingIsDone) {
+    sim::SimMachine sm;
+    sm.drives.add("D:\\");
+    App& app = sm.app();
+    app.state.AutoCloseMouse = true;
+    EXPECT_FALSE(app.onMenuAboutToShow().items.empty());
+    EXPECT_TRUE(sm.drives.doorCommands.empty());
+    EXPECT_FALSE(app.Timer2.Enabled());
 }
 
 }  // namespace

@@ -31,6 +31,14 @@ public:
     void onTimer(TimerId id);                       // a tick of an enabled timer
     void onTrayCallback(std::uint32_t mouseMessage);  // message 512, lParam = mouse message
     void onMenuCommand(MenuItemId id, int index);   // an item chosen from a popup menu
+    // A desktop that draws the tray menu itself, from a copy the port hands it, is about to
+    // show that menu (the right click of such a desktop): does the right click's work and
+    // returns the menu to show, instead of asking the shell for a popup. Once the program is
+    // on its way out it does nothing and returns the menu as it stands.
+    Menu onMenuAboutToShow();
+    // The menu a right click would show now: the unlock menu while the drives are locked,
+    // else the main menu. Changes nothing; a port may read it at any time to keep its copy.
+    Menu ContextMenu() const;
 
     // ---- State (public: the Properties dialog writes some of it) -------------------------
     Machine& m;

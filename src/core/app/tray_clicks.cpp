@@ -1,5 +1,6 @@
 // What the tray icon's notifications do: the locked branch, the common step of every
-// notification, the right-click menu and the left-click action; and the Properties command.
+// notification, the right-click menu (popped up here, or drawn by the desktop) and the
+// left-click action; and the Properties command.
 #include "core/app/app.h"
 #include "core/settings/properties_presenter.h"
 
@@ -38,6 +39,20 @@ void App::HandleButtons(int buttonState) {
         DiscInfoCommand();
         ExploreCommand();
     }
+}
+
+Menu App::onMenuAboutToShow() {
+    if (!started_ || ended_ || shuttingDown_ || state.DrivesLocked) return ContextMenu();
+    // The same steps as a right click on a docked icon, the popup excepted: the desktop
+    // shows the menu and already holds the focus a popup would need.
+    Timer2.SetEnabled(true);
+    if (state.AutoCloseMouse) CloseDrive(state.PRIM_DRIVE);
+    StartSpinRun();
+    return menus.Main();
+}
+
+Menu App::ContextMenu() const {
+    return state.DrivesLocked ? menus.Unlock() : menus.Main();
 }
 
 void App::PropertiesCommand() {

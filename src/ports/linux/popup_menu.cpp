@@ -1,10 +1,11 @@
 // Separators are drawn exactly where the core puts them (Qt would otherwise fold leading
-// and doubled ones away), and captions keep their text as given.
+// and doubled ones away), and captions show their text as given.
 #include "ports/linux/popup_menu.h"
 
 #include <QMenu>
 #include <QTimer>
 
+#include "ports/linux/menu_caption.h"
 #include "ports/linux/trace.h"
 
 namespace orv::lnx {
@@ -28,7 +29,8 @@ std::string PopupMenu::Describe(const std::vector<MenuItem>& items) {
     return out;
 }
 
-void PopupMenu::fill(QMenu& target, const std::vector<MenuItem>& items) {
+void PopupMenu::Fill(QMenu& target, const std::vector<MenuItem>& items, const Chosen& chosen,
+                     CaptionText caption) {
     target.setSeparatorsCollapsible(false);
     for (const MenuItem& item : items) {
         if (!item.visible) continue;
@@ -36,19 +38,19 @@ void PopupMenu::fill(QMenu& target, const std::vector<MenuItem>& items) {
             target.addSeparator();
             continue;
         }
-        const QString caption = QString::fromStdString(item.caption);
+        const QString text = caption(item.caption);
         if (item.id == MenuItemId::EjectOpen || !item.children.empty()) {
-            QMenu* sub = target.addMenu(caption);
-            fill(*sub, item.children);
+            QMenu* sub = target.addMenu(text);
+            Fill(*sub, item.children, chosen, caption);
             continue;
         }
-        QAction* action = target.addAction(caption);
+        QAction* action = target.addAction(text);
         const MenuItemId id = item.id;
         const int index = item.index;
-        QObject::connect(action, &QAction::triggered, action, [this, id, index] {
+        QObject::connect(action, &QAction::triggered, action, [chosen, id, index] {
             // Queued: the command may pump events (the unlock waits), which must not happen
             // inside the menu's own mouse handler.
-            QTimer::singleShot(0, [chosen = chosen_, id, index] { chosen(id, index); });
+            QTimer::singleShot(0, [chosen, id, index] { chosen(id, index); });
         });
     }
 }
@@ -61,7 +63,7 @@ void PopupMenu::show(const Menu& model, MenuAlign align, QPoint pointer) {
     auto* menu = new QMenu();
     // Gone once it closes, chosen or dismissed; the choice is signalled before deletion.
     QObject::connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
-    fill(*menu, model.items);
+    Fill(*menu, model.items, chosen_, PopupCaption);
     menu_ = menu;
     Trace("menu: " + Describe(model.items));
     QPoint at = pointer;

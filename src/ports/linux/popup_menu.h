@@ -6,7 +6,10 @@
 #include <QMenu>
 #include <QPoint>
 #include <QPointer>
+#include <QString>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "core/app/menu_model.h"
 
@@ -29,8 +32,13 @@ public:
     // braces after its caption.
     static std::string Describe(const std::vector<MenuItem>& items);
 
+    // Adds the visible items to `target`, each caption made by `caption`; a choice reaches
+    // `chosen` later, from the event loop. Shared with the menu a desktop draws itself.
+    using CaptionText = QString (*)(const std::string&);
+    static void Fill(QMenu& target, const std::vector<MenuItem>& items, const Chosen& chosen,
+                     CaptionText caption);
+
 private:
-    void fill(QMenu& target, const std::vector<MenuItem>& items);
 
     Chosen chosen_;
     QPointer<QMenu> menu_;

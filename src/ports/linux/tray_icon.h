@@ -1,6 +1,7 @@
 // The tray shell of the Linux port: the core's icon record played onto a QSystemTrayIcon
 // (picture, tip, balloon, add and remove), pointer events from the docked icon turned back
-// into the mouse messages the core expects, and the popup menus.
+// into the mouse messages the core expects, the popup menus, and on a StatusNotifierItem
+// desktop the menu that desktop draws itself.
 #pragma once
 
 #include <QObject>
@@ -10,6 +11,7 @@
 #include "core/seam.h"
 #include "core/tray/tray_icon.h"
 #include "ports/linux/balloon.h"
+#include "ports/linux/host_menu.h"
 #include "ports/linux/pictures.h"
 #include "ports/linux/popup_menu.h"
 
@@ -26,7 +28,10 @@ constexpr std::uint32_t kMouseMove = 0x200, kLeftDown = 0x201, kLeftUp = 0x202, 
 
 class QtTrayShell : public QObject, public TrayShell {
 public:
-    explicit QtTrayShell(const Pictures& pictures);
+    // Who draws the menu of a right click: the program (a popup at the pointer) or the desktop
+    // (from the copy the icon carries). Found out from the session bus unless given.
+    enum class MenuDrawer { Detect, Program, Desktop };
+    explicit QtTrayShell(const Pictures& pictures, MenuDrawer drawer = MenuDrawer::Detect);
     ~QtTrayShell() override;
 
     // Notifications and menu choices go to `app` from now on; null stops them.
@@ -42,6 +47,9 @@ public:
     bool iconPresent() const { return added_; }
     QSystemTrayIcon& icon() { return icon_; }
     PopupMenu& menus() { return menus_; }
+    // The menu handed to a desktop that draws it itself; the icon carries it only there.
+    HostMenu& hostMenu() { return hostMenu_; }
+    bool hostDrawsMenu() const { return hostDrawsMenu_; }
 
 protected:
     // Sees the pointer over an icon docked through XEmbed, where Qt draws it in a widget of
@@ -51,6 +59,7 @@ protected:
 private:
     void apply(const TrayIconRecord& record);
     void report(std::uint32_t mouseMessage);
+    void choose(MenuItemId id, int index);
     void onActivated(QSystemTrayIcon::ActivationReason reason);
     static bool IsDockedIconWidget(QObject* object);
     static bool DockedIconExists();
@@ -60,6 +69,8 @@ private:
     QSystemTrayIcon icon_;
     Balloon balloon_;
     PopupMenu menus_;
+    HostMenu hostMenu_;
+    bool hostDrawsMenu_ = false;
     bool added_ = false;
     std::uint32_t shownHandle_ = 0xffffffffu;  // nothing set yet
     QString shownTip_;

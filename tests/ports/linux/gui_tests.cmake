@@ -5,12 +5,14 @@
 find_package(Qt6 REQUIRED COMPONENTS Test DBus)
 add_executable(orvane_linux_gui_tests
   ${CMAKE_CURRENT_LIST_DIR}/balloon_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/host_menu_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/menu_caption_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/picture_icon_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/properties_window_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tray_shell_test.cpp
 )
 target_include_directories(orvane_linux_gui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(orvane_linux_gui_tests PRIVATE orvane_linux_gui Qt6::Test Qt6::DBus
+target_link_libraries(orvane_linux_gui_tests PRIVATE orvane_linux_gui orvane_sim Qt6::Test Qt6::DBus
                                              GTest::gtest_main)
 include(GoogleTest)
 gtest_discover_tests(orvane_linux_gui_tests DISCOVERY_TIMEOUT 30
@@ -31,4 +33,16 @@ if(ORVANE_XVFB AND ORVANE_TRAYER AND ORVANE_XDOTOOL)
   # Each of their waits is bounded; each script takes about 20 to 25 s.
   set_tests_properties(linux_tray_e2e linux_start_e2e
                        PROPERTIES TIMEOUT 90 LABELS e2e RUN_SERIAL TRUE)
+endif()
+
+# The program on a StatusNotifierItem desktop: xfce4-panel's systray on a private display and
+# session bus, driven through the panel with xdotool.
+find_program(ORVANE_XFCE4_PANEL xfce4-panel)
+find_program(ORVANE_DBUS_DAEMON dbus-daemon)
+if(ORVANE_XVFB AND ORVANE_XDOTOOL AND ORVANE_XFCE4_PANEL AND ORVANE_DBUS_DAEMON)
+  add_test(NAME linux_sni_e2e
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/linux_sni_e2e.sh
+                   $<TARGET_FILE:orvane> ${CMAKE_BINARY_DIR}/artifacts)
+  # Its waits are bounded; it takes about 25 to 35 s.
+  set_tests_properties(linux_sni_e2e PROPERTIES TIMEOUT 150 LABELS e2e RUN_SERIAL TRUE)
 endif()
