@@ -3,8 +3,9 @@
 # on a private display and session bus): the item registers with its tip and carries its menu
 # over D-Bus; a right click on the panel's button shows the program's menu, drawn by the
 # panel, and asks the program for it as it opens; "Orvane Properties" from it
-# opens the dialog; a left click reaches the click action; "Exit Orvane" from it ends the
-# program and the item leaves the watcher. Screenshots go to the artefacts folder.
+# opens the dialog; a left click reaches the click action; a host's ContextMenu(x, y) call
+# gets the program's own popup at x, y; "Exit Orvane" from the panel's menu ends the program
+# and the item leaves the watcher. Screenshots go to the artefacts folder.
 # Usage: linux_sni_e2e.sh PROGRAM [ARTIFACTS_DIR]
 set -uo pipefail
 
@@ -129,6 +130,32 @@ left_seen() { traced_after "$FROM" "tray callback 0x201"; }
 check "a left click on the panel's button reaches the click action" wait_for 10 left_seen
 sleep 0.5
 check "a left click shows no menu" menu_gone
+
+# ---- A host that asks for the menu without drawing it -----------------------------------------
+# ContextMenu(x, y) over D-Bus: the program's own popup, where the host asked, not at the
+# pointer (moved far away first).
+xdotool mousemove 900 600
+program_windows() { xdotool search --onlyvisible --class orvane 2>/dev/null | sort; }
+BEFORE_POPUP=$(program_windows)
+new_popup() { comm -13 <(echo "$BEFORE_POPUP") <(program_windows) | head -n1; }
+popup_shown() { [ -n "$(new_popup)" ]; }
+popup_gone() { ! popup_shown; }
+FROM=$(lines)
+dbus-send --session --print-reply --dest="$SVC" "$OBJ" org.kde.StatusNotifierItem.ContextMenu \
+    int32:300 int32:200 >/dev/null 2>&1
+if wait_for 10 popup_shown; then
+    pass "ContextMenu over D-Bus shows the program's own popup"
+    popup_main() { traced_after "$FROM" "menu: Explore CD|"; }
+    check "the popup is the main menu" wait_for 5 popup_main
+    eval "$(xdotool getwindowgeometry --shell "$(new_popup)")"
+    check "the popup opens at the position the host gave (300,200), here $X,$Y" \
+        test "$((X - 300))" -ge -2 -a "$((X - 300))" -le 2 -a "$((Y - 200))" -ge -2 -a "$((Y - 200))" -le 2
+    import -window root "$ART/sni-context-menu.png" 2>/dev/null
+    xdotool key Escape
+    check "Escape closes the popup" wait_for 5 popup_gone
+else
+    fail "ContextMenu over D-Bus shows the program's own popup"
+fi
 
 # ---- Exit Orvane: the last item --------------------------------------------------------------
 if open_panel_menu; then

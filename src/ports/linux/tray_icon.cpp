@@ -12,6 +12,7 @@
 
 #include "core/app/app.h"
 #include "core/tray/tray_icon.h"
+#include "ports/linux/host_click_position.h"
 #include "ports/linux/trace.h"
 
 namespace orv::lnx {
@@ -58,7 +59,10 @@ QtTrayShell::QtTrayShell(const Pictures& pictures, MenuDrawer drawer)
     // icon's menu up itself on a right click, beside the program's own.
     hostDrawsMenu_ = drawer == MenuDrawer::Detect ? StatusNotifierHostPresent()
                                                   : drawer == MenuDrawer::Desktop;
-    if (hostDrawsMenu_) icon_.setContextMenu(&hostMenu_.menu());
+    if (hostDrawsMenu_) {
+        icon_.setContextMenu(&hostMenu_.menu());
+        CatchHostClickPositions();
+    }
     qApp->installEventFilter(this);
     connect(&icon_, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) { onActivated(reason); });
@@ -145,7 +149,7 @@ void QtTrayShell::bringToForeground() {
 }
 
 void QtTrayShell::showPopupMenu(const Menu& menu, MenuAlign align) {
-    menus_.show(menu, align, QCursor::pos());
+    menus_.show(menu, align, popupAt_.value_or(QCursor::pos()));
 }
 
 void QtTrayShell::choose(MenuItemId id, int index) {
@@ -197,6 +201,9 @@ void QtTrayShell::onActivated(QSystemTrayIcon::ActivationReason reason) {
     // A docked XEmbed icon has already been reported, press by press, by the event filter;
     // this signal only speaks for a StatusNotifierItem host, which gives no movement.
     if (DockedIconExists()) return;
+    // A menu this click opens (the main menu, or the unlock menu while locked) goes where the
+    // host asked, when it said where.
+    popupAt_ = TakeHostClickPosition();
     switch (reason) {
         case QSystemTrayIcon::Trigger:
             report(kLeftDown);
@@ -213,6 +220,7 @@ void QtTrayShell::onActivated(QSystemTrayIcon::ActivationReason reason) {
         default:
             break;
     }
+    popupAt_.reset();
 }
 
 }  // namespace orv::lnx

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QSystemTrayIcon>
 #include <memory>
+#include <optional>
 
 #include "core/seam.h"
 #include "core/tray/tray_icon.h"
@@ -71,6 +73,7 @@ private:
     PopupMenu menus_;
     HostMenu hostMenu_;
     bool hostDrawsMenu_ = false;
+    std::optional<QPoint> popupAt_;  // where the host asked for the click being reported
     bool added_ = false;
     std::uint32_t shownHandle_ = 0xffffffffu;  // nothing set yet
     QString shownTip_;
