@@ -10,8 +10,9 @@ want_run=(cmake ninja-build g++ make pkg-config qt6-base-dev qt6-base-dev-tools 
 want_test=(libgtest-dev googletest g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine64
            wine32:i386 fonts-wine xorriso qemu-system-x86 busybox-static cpio hyperfine time
            udftools locales python3 xz-utils dbus-daemon)
-# A StatusNotifierItem desktop for the end-to-end test: xfce4-panel's systray and xfconfd.
-want_test+=(xfce4-panel xfconf)
+# StatusNotifierItem desktops for the end-to-end tests: xfce4-panel's systray with xfconfd,
+# and gtk-sni-tray-standalone.
+want_test+=(xfce4-panel xfconf haskell-gtk-sni-tray-utils)
 
 case "${1:-all}" in
   run) want=("${want_run[@]}") ;;

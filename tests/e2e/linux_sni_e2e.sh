@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# End-to-end test of the Linux program on a StatusNotifierItem desktop (xfce4-panel's systray
-# on a private display and session bus): the item registers with its tip and carries its menu
+# End-to-end test of the Linux program on a StatusNotifierItem desktop, a host on a private
+# display and session bus (xfce4-panel's systray, or gtk-sni-tray-standalone with
+# SNI_HOST=gtk-sni-tray; see sni_desktop_lib.sh): the item registers with its tip and carries its menu
 # over D-Bus; a right click on the panel's button shows the program's menu, drawn by the
 # panel, and asks the program for it as it opens; "Orvane Properties" from it
 # opens the dialog; a left click reaches the click action; a host's ContextMenu(x, y) call
@@ -63,13 +64,11 @@ check "the exported menu is the main menu, its submenu's separator included" \
 main_exported || echo "  exported: $(exported_line)"
 
 # ---- Through the panel ------------------------------------------------------------------------
-box_found() { [ -n "$(systray_box)" ]; }
-wait_for 20 box_found || give_up "the panel shows no systray box"
-read -r BX BY BW BH <<<"$(systray_box)"
-ICON_X=$((BX + BW / 2))
-ICON_Y=$((BY + BH / 2))
-sleep 1  # the button is drawn once the panel has the item's icon
-import -window root "$ART/sni-panel.png" 2>/dev/null
+button_found() { [ -n "$(item_button)" ]; }
+sleep 1  # the button is drawn once the host has the item's picture
+wait_for 20 button_found || give_up "the host shows no button for the item"
+read -r ICON_X ICON_Y <<<"$(item_button)"
+import -window root "$ART/sni-$SNI_HOST-panel.png" 2>/dev/null
 
 # A menu the panel draws is a new override-redirect window on the screen: the visible
 # top-level windows are compared before and after.
@@ -91,8 +90,8 @@ close_panel_menu() { xdotool key Escape; wait_for 5 menu_gone; }
 if open_panel_menu; then
     pass "a right click on the panel's button shows a menu and asks the program for it"
     sleep 0.5
-    import -window root "$ART/sni-menu.png" 2>/dev/null
-    check "screenshot of the panel's menu kept" test -s "$ART/sni-menu.png"
+    import -window root "$ART/sni-$SNI_HOST-menu.png" 2>/dev/null
+    check "screenshot of the panel's menu kept" test -s "$ART/sni-$SNI_HOST-menu.png"
     check "the menu shown is still the main menu" main_exported
     close_panel_menu
 else
@@ -110,7 +109,7 @@ if open_panel_menu; then
         pass "Orvane Properties from the panel's menu opens the Properties dialog"
         DLG=$(dialog_window)
         sleep 0.5
-        import -window root "$ART/sni-properties.png" 2>/dev/null
+        import -window root "$ART/sni-$SNI_HOST-properties.png" 2>/dev/null
         eval "$(xdotool getwindowgeometry --shell "$DLG")"
         # OK sits at 4800,5640 (1215 by 375) of the design's 6180 by 6060 twips.
         xdotool mousemove $((X + WIDTH * 5407 / 6180)) $((Y + HEIGHT * 5827 / 6060)) click 1
@@ -150,7 +149,7 @@ if wait_for 10 popup_shown; then
     eval "$(xdotool getwindowgeometry --shell "$(new_popup)")"
     check "the popup opens at the position the host gave (300,200), here $X,$Y" \
         test "$((X - 300))" -ge -2 -a "$((X - 300))" -le 2 -a "$((Y - 200))" -ge -2 -a "$((Y - 200))" -le 2
-    import -window root "$ART/sni-context-menu.png" 2>/dev/null
+    import -window root "$ART/sni-$SNI_HOST-context-menu.png" 2>/dev/null
     xdotool key Escape
     check "Escape closes the popup" wait_for 5 popup_gone
 else

@@ -1,8 +1,11 @@
 # Shared by the end-to-end scripts that need a StatusNotifierItem desktop (sourced, not run):
-# a private X display, a private session bus that starts nothing by itself, xfconfd, and
-# xfce4-panel with one panel holding only its systray plugin, which is both the
-# org.kde.StatusNotifierWatcher and the host that draws the items and their menus.
-# Before sourcing: ART (the artefacts folder). Sets DISPLAY, DBUS_SESSION_BUS_ADDRESS, WORK.
+# a private X display, a private session bus that starts nothing by itself, and one host that
+# is also the org.kde.StatusNotifierWatcher and draws the items and their menus:
+#   SNI_HOST=xfce4-panel (the default): xfconfd and xfce4-panel with one panel holding only
+#     its systray plugin;
+#   SNI_HOST=gtk-sni-tray: gtk-sni-tray-standalone, a bare bar of items, with its own watcher.
+# Before sourcing: ART (the artefacts folder). Sets DISPLAY, DBUS_SESSION_BUS_ADDRESS, WORK;
+# item_button prints "X Y", the centre of the one item's button on the screen.
 
 mkdir -p "$ART"
 WORK=$(mktemp -d /tmp/orvane-sni.XXXXXX)
@@ -38,17 +41,29 @@ wait_for() {
 # Ends the script early, with what the desktop's programs logged.
 give_up() {
     echo "FAIL: $1"
+    if [ -n "${PANEL:-}" ]; then
+        kill -0 "$PANEL" 2>/dev/null && echo "  the host ($SNI_HOST) is running" ||
+            echo "  the host ($SNI_HOST) has ended"
+    fi
     for log in xvfb bus xfconfd panel; do
         [ -s "$WORK/$log.log" ] && sed "s/^/  $log: /" "$WORK/$log.log" | tail -n 20
     done
     exit 1
 }
 
-for tool in Xvfb dbus-daemon dbus-send xfce4-panel xdotool xwininfo import; do
+SNI_HOST=${SNI_HOST:-xfce4-panel}
+case $SNI_HOST in
+    xfce4-panel) HOST_TOOLS=(xfce4-panel xwininfo) ;;
+    gtk-sni-tray) HOST_TOOLS=(gtk-sni-tray-standalone convert) ;;
+    *) echo "FAIL: unknown SNI_HOST $SNI_HOST"; exit 1 ;;
+esac
+for tool in Xvfb dbus-daemon dbus-send xdotool import "${HOST_TOOLS[@]}"; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
-XFCONFD=$(ls /usr/lib/*/xfce4/xfconf/xfconfd 2>/dev/null | head -n1)
-[ -x "$XFCONFD" ] || { echo "FAIL: xfconfd is not installed"; exit 1; }
+if [ "$SNI_HOST" = xfce4-panel ]; then
+    XFCONFD=$(ls /usr/lib/*/xfce4/xfconf/xfconfd 2>/dev/null | head -n1)
+    [ -x "$XFCONFD" ] || { echo "FAIL: xfconfd is not installed"; exit 1; }
+fi
 
 # ---- Display ---------------------------------------------------------------------------
 exec 3>"$WORK/display"
@@ -86,13 +101,23 @@ bus_name_owned() {
         org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null)" == *"boolean true"* ]]
 }
 
-# ---- xfconfd and the panel, with a configuration of one panel holding only the systray -----
-# The panel's and the program's settings stay in the scratch folder.
+watcher_get() {
+    dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher \
+        /StatusNotifierWatcher org.freedesktop.DBus.Properties.Get \
+        string:org.kde.StatusNotifierWatcher "string:$1" 2>/dev/null
+}
+host_registered() { [[ "$(watcher_get IsStatusNotifierHostRegistered)" == *"boolean true"* ]]; }
+
+# The host's settings, and the program's, stay in the scratch folder.
 export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config NO_AT_BRIDGE=1
 unset SESSION_MANAGER XDG_CURRENT_DESKTOP
-PANEL_XML=$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml
-mkdir -p "$PANEL_XML"
-cat >"$PANEL_XML/xfce4-panel.xml" <<'XML'
+mkdir -p "$XDG_CONFIG_HOME"
+
+if [ "$SNI_HOST" = xfce4-panel ]; then
+    # xfconfd and the panel, with a configuration of one panel holding only the systray.
+    PANEL_XML=$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml
+    mkdir -p "$PANEL_XML"
+    cat >"$PANEL_XML/xfce4-panel.xml" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>
 <channel name="xfce4-panel" version="1.0">
   <property name="configver" type="int" value="2"/>
@@ -114,21 +139,22 @@ cat >"$PANEL_XML/xfce4-panel.xml" <<'XML'
   </property>
 </channel>
 XML
-"$XFCONFD" >"$WORK/xfconfd.log" 2>&1 &
-PIDS+=($!)
-wait_for 15 bus_name_owned org.xfce.Xfconf || give_up "xfconfd did not take its name"
+    "$XFCONFD" >"$WORK/xfconfd.log" 2>&1 &
+    PIDS+=($!)
+    wait_for 15 bus_name_owned org.xfce.Xfconf || give_up "xfconfd did not take its name"
 
-xfce4-panel --disable-wm-check >"$WORK/panel.log" 2>&1 &
-PANEL=$!
-PIDS+=("$PANEL")
+    xfce4-panel --disable-wm-check >"$WORK/panel.log" 2>&1 &
+    PANEL=$!
+    PIDS+=("$PANEL")
+else
+    # A white bar, so the item's picture can be found on it.
+    gtk-sni-tray-standalone --watcher --top --beginning --size 30 --color white \
+        >"$WORK/panel.log" 2>&1 &
+    PANEL=$!
+    PIDS+=("$PANEL")
+fi
 
-watcher_get() {
-    dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher \
-        /StatusNotifierWatcher org.freedesktop.DBus.Properties.Get \
-        string:org.kde.StatusNotifierWatcher "string:$1" 2>/dev/null
-}
-host_registered() { [[ "$(watcher_get IsStatusNotifierHostRegistered)" == *"boolean true"* ]]; }
-# Generous: on a loaded machine the panel takes seconds to load its plugin.
+# Generous: on a loaded machine the host takes seconds to come up.
 wait_for 60 host_registered || give_up "no StatusNotifierWatcher with a host on the bus"
 # The panel may run plugins in processes of their own: they are ended with it, by id.
 for child in $(pgrep -P "$PANEL"); do PIDS+=("$child"); done
@@ -146,6 +172,23 @@ systray_box() {
         panel && /\("wrapper-2.0" "Wrapper-2.0"\)/ {
             if (match($0, /[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+-?[0-9]+\+-?[0-9]+/)) {
                 split(substr($0, RSTART, RLENGTH), p, /[ x+]+/); print p[5], p[6], p[1], p[2]; exit } }'
+}
+
+# The bar of gtk-sni-tray-standalone is drawn by the toolkit alone (no window per item): the
+# item is where the white bar is not white.
+picture_box() {
+    import -window root -crop 1024x30+0+0 +repage "$WORK/bar.png" 2>/dev/null || return
+    convert "$WORK/bar.png" -fuzz 5% -trim -format '%X %Y %w %h' info: 2>/dev/null |
+        awk '$3 > 4 && $3 < 200 { print $1 + 0, $2 + 0, $3, $4 }'
+}
+
+# Prints "X Y", the centre of the item's button; nothing until the host shows it.
+item_button() {
+    local box
+    if [ "$SNI_HOST" = xfce4-panel ]; then box=$(systray_box); else box=$(picture_box); fi
+    [ -n "$box" ] || return
+    read -r x y w h <<<"$box"
+    echo $((x + w / 2)) $((y + h / 2))
 }
 
 # Ends the script with the count of failed checks.

@@ -1,8 +1,6 @@
-// Where a StatusNotifierItem host asked for the item's menu. The host passes the screen
-// position with its ContextMenu(x, y) call, but Qt's tray hands the program only "a context
-// click", no position; Qt does log the position, under its tray logging category, just before
-// it reports the click. That line is caught here so the program's popup opens where the host
-// asked, not wherever the pointer happens to be.
+// Where a StatusNotifierItem host asked for the item's menu. The host passes the position with
+// ContextMenu(x, y); Qt's tray reports only "a context click", but logs the position under its
+// tray category just before. That line is caught here, so the popup opens where the host asked.
 #pragma once
 
 #include <QPoint>

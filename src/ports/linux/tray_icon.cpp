@@ -57,8 +57,8 @@ QtTrayShell::QtTrayShell(const Pictures& pictures, MenuDrawer drawer)
     // Qt chose between a StatusNotifierItem host and an XEmbed tray when icon_ was made, by
     // this same question. Only such a host gets the menu: on an XEmbed tray Qt would pop the
     // icon's menu up itself on a right click, beside the program's own.
-    hostDrawsMenu_ = drawer == MenuDrawer::Detect ? StatusNotifierHostPresent()
-                                                  : drawer == MenuDrawer::Desktop;
+    hostDrawsMenu_ =
+        drawer == MenuDrawer::Detect ? StatusNotifierHostPresent() : drawer == MenuDrawer::Desktop;
     if (hostDrawsMenu_) {
         icon_.setContextMenu(&hostMenu_.menu());
         CatchHostClickPositions();

@@ -44,6 +44,16 @@ if(ORVANE_XVFB AND ORVANE_XDOTOOL AND ORVANE_XFCE4_PANEL AND ORVANE_DBUS_DAEMON)
   add_test(NAME linux_sni_e2e
            COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/linux_sni_e2e.sh
                    $<TARGET_FILE:orvane> ${CMAKE_BINARY_DIR}/artifacts)
-  # Its waits are bounded; it takes about 25 to 35 s.
+  # Its waits are bounded; it takes about 15 to 35 s.
   set_tests_properties(linux_sni_e2e PROPERTIES TIMEOUT 150 LABELS e2e RUN_SERIAL TRUE)
+endif()
+# The same run on a second host, gtk-sni-tray-standalone's bar.
+find_program(ORVANE_GTK_SNI_TRAY gtk-sni-tray-standalone)
+find_program(ORVANE_CONVERT convert)
+if(ORVANE_XVFB AND ORVANE_XDOTOOL AND ORVANE_GTK_SNI_TRAY AND ORVANE_CONVERT AND ORVANE_DBUS_DAEMON)
+  add_test(NAME linux_sni_gtk_tray_e2e
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/linux_sni_e2e.sh
+                   $<TARGET_FILE:orvane> ${CMAKE_BINARY_DIR}/artifacts)
+  set_tests_properties(linux_sni_gtk_tray_e2e PROPERTIES ENVIRONMENT SNI_HOST=gtk-sni-tray
+                       TIMEOUT 150 LABELS e2e RUN_SERIAL TRUE)
 endif()

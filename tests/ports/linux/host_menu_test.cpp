@@ -25,19 +25,23 @@ MenuItem Item(MenuItemId id, const std::string& caption, bool visible = true, in
 
 Menu MainMenu(const std::string& label) {
     Menu model;
-    model.items = {Item(MenuItemId::Explore, "Explore CD", false), Item(MenuItemId::Sep7, "-", false),
+    model.items = {Item(MenuItemId::Explore, "Explore CD", false),
+                   Item(MenuItemId::Sep7, "-", false),
                    Item(MenuItemId::DiscInfo, "Disc Info: /dev/sr0 (" + label + ")"),
                    Item(MenuItemId::Properties, "Orvane Properties"),
-                   Item(MenuItemId::EjectOpen, "Eject / Open"), Item(MenuItemId::Exit, "Exit Orvane")};
-    model.items[4].children = {Item(MenuItemId::DriveEntry, "-", true, 0),
-                               Item(MenuItemId::DriveEntry, "Eject /dev/sr0 (" + label + " )", true, 1),
-                               Item(MenuItemId::DriveEntry, "Close /dev/sr0 (" + label + " )", true, 2)};
+                   Item(MenuItemId::EjectOpen, "Eject / Open"),
+                   Item(MenuItemId::Exit, "Exit Orvane")};
+    model.items[4].children = {
+        Item(MenuItemId::DriveEntry, "-", true, 0),
+        Item(MenuItemId::DriveEntry, "Eject /dev/sr0 (" + label + " )", true, 1),
+        Item(MenuItemId::DriveEntry, "Close /dev/sr0 (" + label + " )", true, 2)};
     return model;
 }
 
 Menu UnlockMenu() {
     Menu model;
-    model.items = {Item(MenuItemId::Unlock, "Unlock CD Drives"), Item(MenuItemId::Cancel, "Cancel")};
+    model.items = {Item(MenuItemId::Unlock, "Unlock CD Drives"),
+                   Item(MenuItemId::Cancel, "Cancel")};
     return model;
 }
 
@@ -66,9 +70,9 @@ TEST_F(HostMenuTest, AboutToShowFillsTheMenuFromTheCoresAnswer) {
     next = MainMenu("MYDISC");
     emit host.menu().aboutToShow();
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(Texts(host.menu()), (std::vector<std::string>{"Disc Info: /dev/sr0 (MYDISC)",
-                                                           "Orvane Properties", "Eject / Open",
-                                                           "Exit Orvane"}));
+    EXPECT_EQ(Texts(host.menu()),
+              (std::vector<std::string>{"Disc Info: /dev/sr0 (MYDISC)", "Orvane Properties",
+                                        "Eject / Open", "Exit Orvane"}));
     QMenu* sub = host.menu().actions()[2]->menu();
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(Texts(*sub), (std::vector<std::string>{"-", "Eject /dev/sr0 (MYDISC )",
@@ -182,8 +186,8 @@ protected:
     static Pictures* pictures;
     sim::SimMachine sm;
     QtTrayShell shell{*pictures, QtTrayShell::MenuDrawer::Desktop};
-    Machine machine{shell, sm.loop, sm.drives, sm.store, sm.startup, sm.launcher, sm.regional,
-                    sm.dialogs};
+    Machine machine{shell,      sm.loop,     sm.drives,   sm.store,
+                    sm.startup, sm.launcher, sm.regional, sm.dialogs};
     std::unique_ptr<App> app;
 };
 Pictures* DesktopDrawnMenuTest::pictures = nullptr;

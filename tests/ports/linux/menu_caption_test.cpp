@@ -52,7 +52,10 @@ const CaptionRow kRows[] = {
     {"tab", "Eject /dev/sr0 (A\tB )", "Eject /dev/sr0 (A B )"},
     {"newline and return", "Disc Info: /dev/sr0 (A\r\nB)", "Disc Info: /dev/sr0 (A  B)"},
     {"escape and delete", "Eject /dev/sr0 (\x1b[31m\x7f )", "Eject /dev/sr0 ( [31m  )"},
-    {"C1 control", "Eject /dev/sr0 (A\xc2\x85" "B )", "Eject /dev/sr0 (A B )"},
+    {"C1 control",
+     "Eject /dev/sr0 (A\xc2\x85"
+     "B )",
+     "Eject /dev/sr0 (A B )"},
     {"non-ASCII kept", "Eject /dev/sr0 (Caf\xc3\xa9 \xe6\x97\xa5 )",
      QString::fromUtf8("Eject /dev/sr0 (Café 日 )")},
 };
@@ -80,8 +83,9 @@ TEST(MenuCaptionTest, DrawnPopupCarriesTheEscapedCaption) {
     Menu model;
     model.items = {MenuItem{MenuItemId::DiscInfo, "Disc Info: /dev/sr0 (R&B\tX)", true, 0, {}},
                    MenuItem{MenuItemId::EjectOpen, "Eject / Open", true, 0, {}}};
-    model.items[1].children = {MenuItem{MenuItemId::DriveEntry, "-", true, 0, {}},
-                               MenuItem{MenuItemId::DriveEntry, "Eject /dev/sr0 (&1 )", true, 1, {}}};
+    model.items[1].children = {
+        MenuItem{MenuItemId::DriveEntry, "-", true, 0, {}},
+        MenuItem{MenuItemId::DriveEntry, "Eject /dev/sr0 (&1 )", true, 1, {}}};
     menus.show(model, MenuAlign::LeftEdgeAtPointer, QPoint(200, 200));
     QMenu* shown = menus.current();
     ASSERT_NE(shown, nullptr);
