@@ -48,19 +48,20 @@ std::uint32_t MessageOf(QEvent::Type type, Qt::MouseButton button) {
 QtTrayShell::QtTrayShell(const Pictures& pictures, MenuDrawer drawer)
     : pictures_(pictures),
       balloon_(icon_),
-      menus_([this](MenuItemId id, int index) { choose(id, index); }),
-      hostMenu_([this](MenuItemId id, int index) { choose(id, index); },
-                [this]() -> std::optional<Menu> {
-                    if (app_ == nullptr) return std::nullopt;
-                    return app_->onMenuAboutToShow();
-                }) {
+      menus_([this](MenuItemId id, int index) { choose(id, index); }) {
     // Qt chose between a StatusNotifierItem host and an XEmbed tray when icon_ was made, by
     // this same question. Only such a host gets the menu: on an XEmbed tray Qt would pop the
     // icon's menu up itself on a right click, beside the program's own.
     hostDrawsMenu_ =
         drawer == MenuDrawer::Detect ? StatusNotifierHostPresent() : drawer == MenuDrawer::Desktop;
     if (hostDrawsMenu_) {
-        icon_.setContextMenu(&hostMenu_.menu());
+        hostMenu_ =
+            std::make_unique<HostMenu>([this](MenuItemId id, int index) { choose(id, index); },
+                                       [this]() -> std::optional<Menu> {
+                                           if (app_ == nullptr) return std::nullopt;
+                                           return app_->onMenuAboutToShow();
+                                       });
+        icon_.setContextMenu(&hostMenu_->menu());
         CatchHostClickPositions();
     }
     qApp->installEventFilter(this);
@@ -87,7 +88,7 @@ void QtTrayShell::notifyIcon(TrayMessage message, const TrayRecordBytes& bytes) 
             if (added_) return;
             apply(record);
             // The desktop may ask for the menu's layout before it ever shows it.
-            if (hostDrawsMenu_ && app_ != nullptr) hostMenu_.update(app_->ContextMenu());
+            if (hostDrawsMenu_ && app_ != nullptr) hostMenu_->update(app_->ContextMenu());
             icon_.show();
             added_ = true;
             // Asking whether a tray exists costs a look on the display (and on the session
@@ -157,7 +158,7 @@ void QtTrayShell::choose(MenuItemId id, int index) {
     app_->onMenuCommand(id, index);
     // A command can change which menu a right click gives (Lock, Unlock): the desktop that
     // draws the menu gets the new one at once rather than at its next look.
-    if (hostDrawsMenu_ && app_ != nullptr) hostMenu_.update(app_->ContextMenu());
+    if (hostDrawsMenu_ && app_ != nullptr) hostMenu_->update(app_->ContextMenu());
 }
 
 void QtTrayShell::report(std::uint32_t mouseMessage) {

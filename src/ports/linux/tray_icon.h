@@ -49,8 +49,9 @@ public:
     bool iconPresent() const { return added_; }
     QSystemTrayIcon& icon() { return icon_; }
     PopupMenu& menus() { return menus_; }
-    // The menu handed to a desktop that draws it itself; the icon carries it only there.
-    HostMenu& hostMenu() { return hostMenu_; }
+    // The menu handed to a desktop that draws it itself; made, and carried by the icon, only
+    // when the desktop draws the menu (hostDrawsMenu()).
+    HostMenu& hostMenu() { return *hostMenu_; }
     bool hostDrawsMenu() const { return hostDrawsMenu_; }
 
 protected:
@@ -71,7 +72,7 @@ private:
     QSystemTrayIcon icon_;
     Balloon balloon_;
     PopupMenu menus_;
-    HostMenu hostMenu_;
+    std::unique_ptr<HostMenu> hostMenu_;
     bool hostDrawsMenu_ = false;
     std::optional<QPoint> popupAt_;  // where the host asked for the click being reported
     bool added_ = false;
