@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <vector>
 
@@ -223,6 +225,26 @@ TEST_F(DesktopDrawnMenuTest, LockAndUnlockChosenFromItSwapTheMenuAtOnce) {
     EXPECT_FALSE(sm.drives.find("/dev/sr0")->locked);
     ASSERT_FALSE(Shown().empty());
     EXPECT_EQ(Shown().front(), "Explore CD");
+}
+
+TEST_F(DesktopDrawnMenuTest, AHostsContextMenuCallOpensThePopupWhereItAsked) {
+    // What Qt's tray logs for a host's ContextMenu(x, y) call, just before it reports it.
+    const QLoggingCategory tray("qt.qpa.tray");
+    const QPoint asked(320, 240);
+    qCDebug(tray) << asked.x() << asked.y();
+    emit shell.icon().activated(QSystemTrayIcon::Context);
+    QMenu* popup = shell.menus().current();
+    ASSERT_NE(popup, nullptr) << "the program's own popup";
+    EXPECT_EQ(popup->geometry().topLeft(), asked);
+    EXPECT_EQ(Texts(*popup).front(), "Explore CD");
+    popup->close();
+
+    // A call that gave no position opens at the pointer, not where the last one asked.
+    QCursor::setPos(QPoint(100, 120));
+    emit shell.icon().activated(QSystemTrayIcon::Context);
+    ASSERT_NE(shell.menus().current(), nullptr);
+    EXPECT_NE(shell.menus().current()->geometry().topLeft(), asked);
+    shell.menus().current()->close();
 }
 
 TEST(ProgramDrawnMenuTest, AnXEmbedTrayGetsNoMenuOnTheIcon) {
