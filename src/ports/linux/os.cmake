@@ -2,6 +2,8 @@
 # programs and the number format. Plain C++ and POSIX, no Qt, so that it also links
 # statically into the test program that runs on a real CD-ROM driver in a virtual machine.
 find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(BLKID REQUIRED IMPORTED_TARGET blkid)
 
 add_library(orvane_linux_os STATIC
   ${CMAKE_CURRENT_LIST_DIR}/associations.cpp
@@ -23,6 +25,8 @@ add_library(orvane_linux_os STATIC
 )
 target_include_directories(orvane_linux_os PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(orvane_linux_os PUBLIC orvane_core Threads::Threads)
+# Volume labels: libblkid's low-level probe.
+target_link_libraries(orvane_linux_os PRIVATE PkgConfig::BLKID)
 
 # UDisks2 over D-Bus, for mounting and unmounting as a desktop user. Separate, so that the
 # plain library stays free of Qt; the port's factory hands its mounter to the plain classes.

@@ -2,6 +2,7 @@
 # mkudffs), drives from a fake sysfs tree, the settings file, the autostart entry, the
 # association lookup against a fake XDG tree, Exec lines and the number format.
 add_executable(orvane_linux_os_tests
+  ${CMAKE_CURRENT_LIST_DIR}/cdrom_device_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/desktop_entry_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drives_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/launcher_test.cpp
