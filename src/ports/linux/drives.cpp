@@ -12,6 +12,7 @@
 
 #include "ports/linux/atomic_file.h"
 #include "ports/linux/cdrom_device.h"
+#include "ports/linux/held_locks.h"
 #include "ports/linux/mount_table.h"
 
 namespace orv::lnx {
@@ -123,7 +124,15 @@ void LinuxDrives::moveTray(const DoorCommand& command) {
 
 bool LinuxDrives::setMediaLock(const std::string& devicePath, bool prevent) {
     if (driveType(devicePath) != kDriveCdrom) return false;
-    return CdromDevice(devicePath).setDoorLock(prevent);
+    if (!CdromDevice(devicePath).setDoorLock(prevent)) return false;
+    // Noted for the release on the way out and for the eject guard; an unlock that
+    // failed leaves the lock noted, so the last-resort release tries it once more.
+    if (prevent) {
+        NoteLockTaken(devicePath);
+    } else {
+        NoteLockReleased(devicePath);
+    }
+    return true;
 }
 
 DiskSpace LinuxDrives::diskSpace(const std::string& driveName) {

@@ -12,6 +12,8 @@ add_library(orvane_linux_os STATIC
   ${CMAKE_CURRENT_LIST_DIR}/child_process.cpp
   ${CMAKE_CURRENT_LIST_DIR}/desktop_entry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drives.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/eject_guard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/held_locks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ini_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/launcher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mount_table.cpp
@@ -37,3 +39,18 @@ if(TARGET Qt6::DBus)
   )
   target_link_libraries(orvane_linux_desktop PUBLIC orvane_linux_os Qt6::DBus)
 endif()
+
+# The eject guard: a helper udev runs for a CD-ROM drive's own eject button, and the rule
+# that runs it. Plain C++, no Qt. Installed where the rule names it; the program works the
+# same without them, only the button then ejects a locked drive.
+include(GNUInstallDirs)
+set(ORVANE_UDEV_RULES_DIR lib/udev/rules.d
+    CACHE STRING "Where udev rules are installed, relative to the install prefix")
+set(ORVANE_EJECT_GUARD ${CMAKE_INSTALL_FULL_LIBEXECDIR}/orvane/orvane-eject-guard)
+add_executable(orvane-eject-guard ${CMAKE_CURRENT_LIST_DIR}/eject_guard_main.cpp)
+target_link_libraries(orvane-eject-guard PRIVATE orvane_linux_os)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/59-orvane-eject-guard.rules.in
+               ${CMAKE_CURRENT_BINARY_DIR}/59-orvane-eject-guard.rules @ONLY)
+install(TARGETS orvane-eject-guard DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/orvane)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/59-orvane-eject-guard.rules
+        DESTINATION ${ORVANE_UDEV_RULES_DIR})
