@@ -10,6 +10,9 @@ want_run=(cmake ninja-build g++ make pkg-config qt6-base-dev qt6-base-dev-tools 
 want_test=(libgtest-dev googletest g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine64
            wine32:i386 fonts-wine xorriso qemu-system-x86 busybox-static cpio hyperfine time
            udftools locales python3 xz-utils dbus-daemon)
+# The VM test's udev (fetched with apt-get download, never installed) loads these libraries
+# from this machine.
+want_test+=(libkmod2 libacl1 libcap2 libssl3 libselinux1 libpcre2-8-0 libzstd1 liblzma5)
 
 case "${1:-all}" in
   run) want=("${want_run[@]}") ;;

@@ -4,8 +4,8 @@
 #include "ports/linux/cdrom_device.h"
 
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <linux/cdrom.h>
+#include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 

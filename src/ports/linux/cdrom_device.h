@@ -25,8 +25,8 @@ DiscKind DiscKindOf(int answer);
 
 // What a volume query on a drive answers, in the terms a Windows drive would use.
 struct DiscVolume {
-    std::string label;       // "Audio CD" for an audio disc
-    std::string fileSystem;  // "CDFS" for an audio disc, else libblkid's type name
+    std::string label;                  // "Audio CD" for an audio disc
+    std::string fileSystem;             // "CDFS" for an audio disc, else libblkid's type name
     std::optional<std::uint64_t> size;  // the file system's stated size, when known
     bool audio = false;                 // an audio disc: no space figures
 };

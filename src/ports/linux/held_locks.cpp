@@ -64,8 +64,8 @@ void WriteMarker(const std::string& path) {
     ::mkdir(folder.c_str(), 0700);
     // Written beside and renamed over, so the guard never reads half a number.
     const std::string temporary = path + ".new";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                          0644);
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return;
     const std::string pid = std::to_string(::getpid()) + "\n";
     const bool written = ::write(fd, pid.data(), pid.size()) == static_cast<ssize_t>(pid.size());

@@ -3,7 +3,7 @@
 # statically into the test program that runs on a real CD-ROM driver in a virtual machine.
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(BLKID REQUIRED IMPORTED_TARGET blkid)
+pkg_check_modules(BLKID REQUIRED blkid)
 
 add_library(orvane_linux_os STATIC
   ${CMAKE_CURRENT_LIST_DIR}/associations.cpp
@@ -27,8 +27,11 @@ add_library(orvane_linux_os STATIC
 )
 target_include_directories(orvane_linux_os PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(orvane_linux_os PUBLIC orvane_core Threads::Threads)
-# Volume labels: libblkid's low-level probe.
-target_link_libraries(orvane_linux_os PRIVATE PkgConfig::BLKID)
+# Volume labels: libblkid's low-level probe. Linked by name, not by the path of the shared
+# library, so that the VM test's static programs get the static one.
+target_include_directories(orvane_linux_os PRIVATE ${BLKID_INCLUDE_DIRS})
+target_link_directories(orvane_linux_os PUBLIC ${BLKID_LIBRARY_DIRS})
+target_link_libraries(orvane_linux_os PUBLIC ${BLKID_LIBRARIES})
 
 # UDisks2 over D-Bus, for mounting and unmounting as a desktop user. Separate, so that the
 # plain library stays free of Qt; the port's factory hands its mounter to the plain classes.

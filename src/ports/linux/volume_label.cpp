@@ -48,8 +48,8 @@ std::optional<std::uint64_t> IsoVolumeSize(int fd) {
         }
         if (std::memcmp(s.data() + 1, "CD001", 5) != 0 || s[0] == 255) return std::nullopt;
         if (s[0] != 1) continue;
-        const std::uint64_t blocks = s[80] | (s[81] << 8) | (s[82] << 16) |
-                                     (static_cast<std::uint64_t>(s[83]) << 24);
+        const std::uint64_t blocks =
+            s[80] | (s[81] << 8) | (s[82] << 16) | (static_cast<std::uint64_t>(s[83]) << 24);
         const std::uint64_t blockSize = s[128] | (s[129] << 8);
         if (blocks == 0 || blockSize == 0) return std::nullopt;
         return blocks * blockSize;
@@ -66,8 +66,8 @@ std::optional<VolumeLabel> ReadVolumeLabel(int fd) {
     std::optional<VolumeLabel> volume;
     if (blkid_probe_set_device(probe, fd, 0, 0) == 0) {
         blkid_probe_enable_superblocks(probe, 1);
-        blkid_probe_set_superblocks_flags(probe, BLKID_SUBLKS_LABEL | BLKID_SUBLKS_TYPE |
-                                                     BLKID_SUBLKS_USAGE);
+        blkid_probe_set_superblocks_flags(
+            probe, BLKID_SUBLKS_LABEL | BLKID_SUBLKS_TYPE | BLKID_SUBLKS_USAGE);
         blkid_probe_enable_partitions(probe, 0);
         // The safe probe: a disc on which two file systems claim the same place gives no
         // answer rather than a guess. (ISO 9660 beside UDF is no such clash: libblkid

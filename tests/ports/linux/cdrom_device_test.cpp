@@ -13,11 +13,11 @@ namespace {
 
 struct DiscRow {
     const char* name;
-    int answer;                          // CDROM_DISC_STATUS's return value
-    std::optional<VolumeLabel> probed;   // what libblkid found on the disc
-    std::optional<std::string> label;    // shown label; nullopt: "No Disc"
+    int answer;                         // CDROM_DISC_STATUS's return value
+    std::optional<VolumeLabel> probed;  // what libblkid found on the disc
+    std::optional<std::string> label;   // shown label; nullopt: "No Disc"
     std::string fileSystem;
-    bool spaceFigures;                   // whether the balloon may show sizes
+    bool spaceFigures;  // whether the balloon may show sizes
 };
 void PrintTo(const DiscRow& row, std::ostream* out) {
     *out << row.name;
@@ -47,8 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A file system found on an audio disc is a stray: the tracks say what it is.
         DiscRow{"audio_with_stray_file_system", CDS_AUDIO, kIso, "Audio CD", "CDFS", false},
         DiscRow{"mixed_names_its_data_track", CDS_MIXED, kIso, "MYDISC", "iso9660", true},
-        DiscRow{"mixed_with_unreadable_data_is_still_audio", CDS_MIXED, std::nullopt,
-                "Audio CD", "CDFS", false},
+        DiscRow{"mixed_with_unreadable_data_is_still_audio", CDS_MIXED, std::nullopt, "Audio CD",
+                "CDFS", false},
         DiscRow{"data_mode_1", CDS_DATA_1, kIso, "MYDISC", "iso9660", true},
         DiscRow{"data_mode_2", CDS_DATA_2, kIso, "MYDISC", "iso9660", true},
         DiscRow{"xa_form_1", CDS_XA_2_1, VolumeLabel{"", "udf", std::nullopt}, "", "udf", true},

@@ -187,7 +187,8 @@ TEST_F(DrivesTest, WhatIsNoCdromDriveIsNeverTouched) {
         {"device outside the device folder", folder.write("elsewhere/sr0", "a file")},
     };
     std::string table;
-    for (const auto& c : cases) table += "40 1 8:17 / " + mounted + " rw - vfat " + c.drive + " rw\n";
+    for (const auto& c : cases)
+        table += "40 1 8:17 / " + mounted + " rw - vfat " + c.drive + " rw\n";
     folder.write("proc/mountinfo", table);
     LinuxDrives d = drives();
     for (const auto& c : cases) {

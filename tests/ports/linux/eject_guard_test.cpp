@@ -41,8 +41,8 @@ public:
     bool running(const std::string& program) const {
         for (int i = 0; i < 500; ++i) {
             std::error_code error;
-            const auto exe = std::filesystem::read_symlink(
-                "/proc/" + std::to_string(pid_) + "/exe", error);
+            const auto exe =
+                std::filesystem::read_symlink("/proc/" + std::to_string(pid_) + "/exe", error);
             if (!error && exe.string().rfind(program, 0) == 0) return true;
             ::usleep(10000);
         }
@@ -58,10 +58,10 @@ enum class Holder { Orvane, OrvaneReplaced, OtherProgram, GoneProcess, Text };
 struct GuardRow {
     const char* name;
     Holder holder;
-    std::string markerText;      // for Holder::Text
-    std::string markerDrive;     // the marker's name
-    std::string askedDrive;      // what udev asks about
-    bool symlinkedMarker;        // the marker is a link to a proper marker elsewhere
+    std::string markerText;   // for Holder::Text
+    std::string markerDrive;  // the marker's name
+    std::string askedDrive;   // what udev asks about
+    bool symlinkedMarker;     // the marker is a link to a proper marker elsewhere
     bool guarded;
 };
 void PrintTo(const GuardRow& row, std::ostream* out) {
@@ -99,9 +99,9 @@ TEST_P(EjectGuardTest, AnswersFromTheMarkerAndTheProcessItNames) {
         const std::string real = folder.write("elsewhere/" + row.markerDrive, text);
         ASSERT_EQ(::symlink(real.c_str(), (MarkerFolder() + "/" + row.markerDrive).c_str()), 0);
     } else {
-        folder.write("run/" + std::to_string(::getuid()) + "/" + kGuardFolderName + "/" +
-                         row.markerDrive,
-                     text);
+        folder.write(
+            "run/" + std::to_string(::getuid()) + "/" + kGuardFolderName + "/" + row.markerDrive,
+            text);
     }
     EXPECT_EQ(EjectGuarded(row.askedDrive, Paths()), row.guarded);
 }
@@ -110,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
     Markers, EjectGuardTest,
     ::testing::Values(
         GuardRow{"running_orvane_holds_the_drive", Holder::Orvane, "", "sr0", "sr0", false, true},
-        GuardRow{"program_replaced_by_an_upgrade", Holder::OrvaneReplaced, "", "sr0", "sr0",
-                 false, true},
+        GuardRow{"program_replaced_by_an_upgrade", Holder::OrvaneReplaced, "", "sr0", "sr0", false,
+                 true},
         GuardRow{"another_drive_is_held", Holder::Orvane, "", "sr1", "sr0", false, false},
         GuardRow{"left_by_a_crashed_run", Holder::GoneProcess, "", "sr0", "sr0", false, false},
         GuardRow{"process_of_another_program", Holder::OtherProgram, "", "sr0", "sr0", false,
@@ -122,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         GuardRow{"number_and_more", Holder::Text, "1234 5\n", "sr0", "sr0", false, false},
         GuardRow{"negative", Holder::Text, "-1\n", "sr0", "sr0", false, false},
         GuardRow{"the_init_process", Holder::Text, "1\n", "sr0", "sr0", false, false},
-        GuardRow{"asked_for_a_path_out_of_the_folder", Holder::Orvane, "", "sr0", "../0/sr0",
-                 false, false},
+        GuardRow{"asked_for_a_path_out_of_the_folder", Holder::Orvane, "", "sr0", "../0/sr0", false,
+                 false},
         GuardRow{"asked_for_nothing", Holder::Orvane, "", "sr0", "", false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -147,18 +147,17 @@ TEST(EjectGuardPlainTest, AMarkerInAnotherUsersFolderNamingOurProcessDoesNotCoun
     ASSERT_TRUE(process.running(orvane));
     const uid_t stranger = 54321;
     const std::string runtime = folder / "run/54321";
-    const std::string marker = folder.write(
-        "run/54321/" + std::string(kGuardFolderName) + "/sr0", std::to_string(process.pid()) + "\n");
-    for (const std::string& path :
-         {runtime, runtime + "/" + kGuardFolderName, marker}) {
+    const std::string marker = folder.write("run/54321/" + std::string(kGuardFolderName) + "/sr0",
+                                            std::to_string(process.pid()) + "\n");
+    for (const std::string& path : {runtime, runtime + "/" + kGuardFolderName, marker}) {
         ASSERT_EQ(::chown(path.c_str(), stranger, stranger), 0);
     }
     EXPECT_FALSE(EjectGuarded("sr0", {folder / "run", "/proc"}));
     // The same marker in the folder of the process's own user does count.
     const std::string own = folder / ("run/" + std::to_string(::getuid()));
     ASSERT_EQ(::rename(runtime.c_str(), own.c_str()), 0);
-    for (const std::string& path : {own, own + "/" + kGuardFolderName,
-                                    own + "/" + kGuardFolderName + "/sr0"}) {
+    for (const std::string& path :
+         {own, own + "/" + kGuardFolderName, own + "/" + kGuardFolderName + "/sr0"}) {
         ASSERT_EQ(::chown(path.c_str(), ::getuid(), ::getgid()), 0);
     }
     EXPECT_TRUE(EjectGuarded("sr0", {folder / "run", "/proc"}));

@@ -64,7 +64,9 @@ protected:
     std::string Marker(const std::string& name) const {
         return folder / (std::string(kGuardFolderName) + "/" + name);
     }
-    bool HasMarker(const std::string& name) const { return ::access(Marker(name).c_str(), F_OK) == 0; }
+    bool HasMarker(const std::string& name) const {
+        return ::access(Marker(name).c_str(), F_OK) == 0;
+    }
 
     ScratchFolder folder;
 };
@@ -108,9 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         HistoryRow{"never_locked", {}, {}},
         HistoryRow{"locked", {{"/dev/sr0", true}}, {"/dev/sr0"}},
         HistoryRow{"locked_then_unlocked", {{"/dev/sr0", true}, {"/dev/sr0", false}}, {}},
-        HistoryRow{"locked_twice_released_once",
-                   {{"/dev/sr0", true}, {"/dev/sr0", true}},
-                   {"/dev/sr0"}},
+        HistoryRow{
+            "locked_twice_released_once", {{"/dev/sr0", true}, {"/dev/sr0", true}}, {"/dev/sr0"}},
         HistoryRow{"relocked_after_unlock",
                    {{"/dev/sr0", true}, {"/dev/sr0", false}, {"/dev/sr0", true}},
                    {"/dev/sr0"}},
@@ -126,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HeldLocksTest, TheMarkerNamesTheDriveAndHoldsOurProcessIdWhileLocked) {
     NoteLockTaken("/dev/sr1");
     ASSERT_TRUE(HasMarker("sr1"));
-    EXPECT_EQ(folder.read(std::string(kGuardFolderName) + "/sr1"), std::to_string(::getpid()) + "\n");
+    EXPECT_EQ(folder.read(std::string(kGuardFolderName) + "/sr1"),
+              std::to_string(::getpid()) + "\n");
     EXPECT_FALSE(HasMarker("sr0"));
     NoteLockReleased("/dev/sr1");
     EXPECT_FALSE(HasMarker("sr1"));
@@ -200,15 +202,14 @@ TEST_P(WayOutTest, ALockHeldAtTheEndIsReleased) {
     EXPECT_EQ(HasMarker("sr0"), GetParam().way == WayOut::Killed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, WayOutTest,
-                         ::testing::Values(WayOutRow{"exit", WayOut::Exit, true},
-                                           WayOutRow{"uncaught_exception",
-                                                     WayOut::UncaughtException, true},
-                                           WayOutRow{"abort", WayOut::Abort, true},
-                                           WayOutRow{"unlocked_before_exit",
-                                                     WayOut::UnlockedThenExit, false},
-                                           WayOutRow{"killed", WayOut::Killed, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Ways, WayOutTest,
+    ::testing::Values(WayOutRow{"exit", WayOut::Exit, true},
+                      WayOutRow{"uncaught_exception", WayOut::UncaughtException, true},
+                      WayOutRow{"abort", WayOut::Abort, true},
+                      WayOutRow{"unlocked_before_exit", WayOut::UnlockedThenExit, false},
+                      WayOutRow{"killed", WayOut::Killed, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orv::lnx

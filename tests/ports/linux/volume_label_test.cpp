@@ -172,7 +172,7 @@ TEST(VolumeLabelTest, FilesThatAreNoDiscGiveNoLabel) {
     // The swap signature sits at the end of the first 4 KiB page.
     std::string swap(64 * 4096, '\0');
     swap.replace(4096 - 10, 10, "SWAPSPACE2");
-    swap[1024] = 1;                        // version 1
+    swap[1024] = 1;                          // version 1
     swap.replace(1028, 4, "\x3f\0\0\0", 4);  // last page
     const struct {
         const char* name;
