@@ -5,6 +5,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Test DBus)
 add_executable(orvane_linux_gui_tests
   ${CMAKE_CURRENT_LIST_DIR}/balloon_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fatal_message_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/picture_icon_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/properties_window_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tray_shell_test.cpp
