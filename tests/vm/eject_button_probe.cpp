@@ -32,8 +32,13 @@ enum class Before {
     MarkerOfAKilledProgram,
 };
 
-// What the guard told udev: "succeeded", "failed", or "" when it was not asked.
+// What the guard told udev: success (the tray is kept shut), failure, or nothing at all.
 enum class Verdict { Kept, Refused, NotAsked };
+void PrintTo(Verdict verdict, std::ostream* out) {
+    *out << (verdict == Verdict::Kept      ? "kept shut"
+             : verdict == Verdict::Refused ? "refused"
+                                           : "not asked");
+}
 
 struct ButtonRow {
     const char* name;
