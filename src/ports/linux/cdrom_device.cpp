@@ -69,8 +69,9 @@ DiscKind DiscKindOf(int answer) {
         case CDS_XA_2_1:
         case CDS_XA_2_2:
             return DiscKind::Data;
+        case CDS_NO_INFO:
+            return DiscKind::Unknown;
         default:
-            // CDS_NO_INFO is what a blank disc answers: it has no tracks to count.
             return DiscKind::None;
     }
 }
@@ -88,6 +89,9 @@ std::optional<DiscVolume> VolumeOfDisc(DiscKind kind, const std::optional<Volume
             if (!data) return audio;
             break;
         case DiscKind::Data:
+        case DiscKind::Unknown:
+            // A blank disc has no file system either, so it reads as no disc; a data disc in
+            // a drive that cannot count tracks still shows its label.
             if (!data) return std::nullopt;
             break;
     }
@@ -104,7 +108,7 @@ std::optional<DiscVolume> CdromDevice::volume() const {
         const int error = errno;
         std::optional<VolumeLabel> label;
         const DiscKind kind = DiscKindOf(answer);
-        if (kind == DiscKind::Data || kind == DiscKind::Mixed) label = ReadVolumeLabel(fd);
+        if (kind != DiscKind::None && kind != DiscKind::Audio) label = ReadVolumeLabel(fd);
         ::close(fd);
         if (answer != -1 || error != EIO) return VolumeOfDisc(kind, label);
     }

@@ -15,10 +15,12 @@ enum class TrayStatus { NoInfo, NoDisc, TrayOpen, NotReady, DiscOk };
 
 // What the disc in a drive holds, from the kernel's CDROM_DISC_STATUS answer.
 enum class DiscKind {
-    None,   // no disc, tray open, not ready, a blank disc (no tracks), or the request failed
-    Audio,  // audio tracks only
-    Mixed,  // audio tracks and a data track
-    Data,   // data tracks only
+    None,     // no disc, tray open, not ready, or the request failed
+    Unknown,  // the tracks could not be counted: a blank disc, or a drive that cannot play
+              // audio (the kernel counts tracks only on those that can)
+    Audio,    // audio tracks only
+    Mixed,    // audio tracks and a data track
+    Data,     // data tracks only
 };
 // `answer` is the ioctl's return value (-1 on failure).
 DiscKind DiscKindOf(int answer);

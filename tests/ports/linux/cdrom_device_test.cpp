@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         DiscRow{"xa_form_2", CDS_XA_2_2, kIso, "MYDISC", "iso9660", true},
         DiscRow{"data_without_file_system", CDS_DATA_1, std::nullopt, std::nullopt, "", false},
         DiscRow{"blank_disc_has_no_tracks", CDS_NO_INFO, std::nullopt, std::nullopt, "", false},
-        DiscRow{"blank_answer_ignores_any_probe", CDS_NO_INFO, kIso, std::nullopt, "", false},
+        // A drive that cannot play audio answers this for every disc: the file system decides.
+        DiscRow{"no_track_count_but_a_file_system", CDS_NO_INFO, kIso, "MYDISC", "iso9660", true},
         DiscRow{"no_disc", CDS_NO_DISC, std::nullopt, std::nullopt, "", false},
         DiscRow{"tray_open", CDS_TRAY_OPEN, std::nullopt, std::nullopt, "", false},
         DiscRow{"not_ready", CDS_DRIVE_NOT_READY, std::nullopt, std::nullopt, "", false},
