@@ -1,6 +1,7 @@
 #!/bin/busybox sh
-# The VM's /init: loads the CD-ROM driver stack, waits for both drives, runs the probe and
-# reports its exit status to the host on the second serial port, then powers the VM off.
+# The VM's /init: loads the CD-ROM driver stack, waits for both drives, runs the probe
+# (the plain driver cases, then the eject button under systemd-udevd) and reports its exit
+# status to the host on the second serial port, then powers the VM off.
 # A watchdog powers it off too when anything hangs, so the host never waits for nothing.
 /bin/busybox --install -s /bin
 export PATH=/bin
@@ -8,6 +9,7 @@ export PATH=/bin
 mount -t proc proc /proc
 mount -t sysfs sys /sys
 mount -t devtmpfs dev /dev
+mount -t tmpfs run /run
 
 # With -no-reboot on the QEMU side, a reboot ends the VM at once.
 finish() {
@@ -36,5 +38,33 @@ ls -l /dev/sr0 /dev/sr1
 # how the drive code puts back a disc whose eject was refused.
 mkdir -p /mnt/disc /etc
 echo "/dev/sr0 /mnt/disc iso9660 ro,noauto,user 0 0" >/etc/fstab
-GTEST_COLOR=no /probe
-finish $?
+# root's runtime folder, where the program leaves its eject-guard markers.
+mkdir -p /run/user/0
+chmod 700 /run/user/0
+export XDG_RUNTIME_DIR=/run/user/0
+
+# First every case that needs no udev: udev locks drives and answers the eject button on
+# its own, which the plain driver cases must not see.
+GTEST_COLOR=no /probe --gtest_filter=-*EjectButton*
+status=$?
+[ $status = 0 ] || finish $status
+
+# Then the eject button as a systemd desktop answers it: systemd-udevd with
+# 60-cdrom_id.rules, our rule and guard, and the block layer polling the drive for events.
+[ -x /bin/udevadm ] || { echo "guest: no udev in this VM"; finish 127; }
+echo 2000 >/sys/block/sr0/events_poll_msecs
+export UDEVD_LOG=/tmp/udevd.log
+SYSTEMD_LOG_LEVEL=debug /lib/systemd/systemd-udevd --debug >"$UDEVD_LOG" 2>&1 &
+tries=0
+until udevadm control --ping 2>/dev/null; do
+  tries=$((tries + 1))
+  [ $tries -gt 120 ] && { echo "guest: systemd-udevd did not start"; cat "$UDEVD_LOG"; finish 126; }
+  sleep 0.5
+done
+udevadm trigger --action=add /sys/block/sr0 /sys/block/sr1
+udevadm settle -t 60
+GTEST_COLOR=no /probe --gtest_filter=*EjectButton*
+status=$?
+[ $status = 0 ] || { echo "---- udevd log (guard and cdrom_id lines) ----";
+  grep -E "orvane|cdrom_id|DISK_EJECT" "$UDEVD_LOG" | grep -v Reading | tail -n 60; }
+finish $status

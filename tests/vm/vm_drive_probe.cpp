@@ -260,6 +260,17 @@ TEST_F(RealDriveTest, SpaceOfAMountedDiscIsItsSizeWithNothingFree) {
     EXPECT_EQ(*space.availableToUser, 0u);
 }
 
+// Not mounted: the size its file system states, which for this disc is the whole image,
+// and nothing free, as a pressed disc reports itself.
+TEST_F(RealDriveTest, SpaceOfAnUnmountedDiscIsItsSizeWithNothingFree) {
+    ASSERT_FALSE(IsMounted(kDiscDrive.device));
+    const DiskSpace space = drives.diskSpace(kDiscDrive.device);
+    ASSERT_TRUE(space.totalSize.has_value());
+    EXPECT_EQ(*space.totalSize, Host(kDiscDrive).mediumBytes);
+    ASSERT_TRUE(space.availableToUser.has_value());
+    EXPECT_EQ(*space.availableToUser, 0u);
+}
+
 // An empty drive still answers a size request with a capacity of its own: that is no disc.
 TEST_F(RealDriveTest, AnEmptyDriveHasNoSpaceFigures) {
     ASSERT_FALSE(Host(kEmptyDrive).medium);

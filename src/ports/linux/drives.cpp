@@ -1,6 +1,7 @@
 // Drive discovery from sysfs, volume labels, tray movement, door locks and space figures.
 // A drive that vanished, a node that cannot be opened or a drive without a disc all come
-// out as the core expects of a missing drive: "No Disc", no space, a lock refused.
+// out as the core expects of a missing drive: "No Disc", no space, a lock refused. A path
+// that is no CD-ROM drive (a hand-edited primary drive such as /dev/sdb1) is never touched.
 #include "ports/linux/drives.h"
 
 #include <dirent.h>
@@ -11,6 +12,7 @@
 
 #include "ports/linux/atomic_file.h"
 #include "ports/linux/cdrom_device.h"
+#include "ports/linux/held_locks.h"
 #include "ports/linux/mount_table.h"
 
 namespace orv::lnx {
@@ -98,7 +100,8 @@ std::uint32_t LinuxDrives::driveType(const std::string& drive) {
 }
 
 void LinuxDrives::queryVolume(const std::string& drive, VolumeBuffers& buffers) {
-    const std::optional<VolumeLabel> volume = CdromDevice(drive).volume();
+    if (driveType(drive) != kDriveCdrom) return;
+    const std::optional<DiscVolume> volume = CdromDevice(drive).volume();
     if (!volume) return;
     WriteText(buffers.label, volume->label);
     WriteText(buffers.fileSystem, volume->fileSystem);
@@ -106,6 +109,7 @@ void LinuxDrives::queryVolume(const std::string& drive, VolumeBuffers& buffers) 
 }
 
 void LinuxDrives::moveTray(const DoorCommand& command) {
+    if (driveType(command.drive) != kDriveCdrom) return;
     const CdromDevice device(command.drive);
     if (!command.open) {
         device.closeTray();
@@ -119,16 +123,37 @@ void LinuxDrives::moveTray(const DoorCommand& command) {
 }
 
 bool LinuxDrives::setMediaLock(const std::string& devicePath, bool prevent) {
-    return CdromDevice(devicePath).setDoorLock(prevent);
+    if (driveType(devicePath) != kDriveCdrom) return false;
+    if (!CdromDevice(devicePath).setDoorLock(prevent)) return false;
+    // Noted for the release on the way out and for the eject guard; an unlock that
+    // failed leaves the lock noted, so the last-resort release tries it once more.
+    if (prevent) {
+        NoteLockTaken(devicePath);
+    } else {
+        NoteLockReleased(devicePath);
+    }
+    return true;
 }
 
 DiskSpace LinuxDrives::diskSpace(const std::string& driveName) {
     DiskSpace space;
+    if (driveType(driveName) != kDriveCdrom) return space;
     const std::vector<std::string> points = MountPoints(paths_.mountInfo, driveName);
-    struct statvfs figures {};
-    if (points.empty() || ::statvfs(points.front().c_str(), &figures) != 0) return space;
-    space.availableToUser = static_cast<std::uint64_t>(figures.f_bavail) * figures.f_frsize;
-    space.totalSize = static_cast<std::uint64_t>(figures.f_blocks) * figures.f_frsize;
+    if (!points.empty()) {
+        struct statvfs figures {};
+        if (::statvfs(points.front().c_str(), &figures) != 0) return space;
+        space.availableToUser = static_cast<std::uint64_t>(figures.f_bavail) * figures.f_frsize;
+        space.totalSize = static_cast<std::uint64_t>(figures.f_blocks) * figures.f_frsize;
+        return space;
+    }
+    // A disc that is not mounted: its size as its file system states it, else the size of
+    // the medium, and nothing free, as a pressed disc reports itself. An empty drive still
+    // has a medium size of its own, so only a readable data disc gets figures.
+    const CdromDevice device(driveName);
+    const std::optional<DiscVolume> volume = device.volume();
+    if (!volume || volume->audio) return space;
+    space.totalSize = volume->size ? volume->size : device.mediumSize();
+    if (space.totalSize) space.availableToUser = 0;
     return space;
 }
 

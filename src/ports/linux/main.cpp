@@ -3,9 +3,12 @@
 #include <QApplication>
 
 #include "core/app/app.h"
+#include "ports/linux/held_locks.h"
 #include "ports/linux/port_factory.h"
 
 int main(int argc, char** argv) {
+    // Door locks must not outlive the program on any way out it can still act on.
+    orv::lnx::InstallLastResortUnlock();
     QApplication qt(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvane"));
     // Closing the Properties dialog must not end a program that lives in the tray.

@@ -2,6 +2,8 @@
 # programs and the number format. Plain C++ and POSIX, no Qt, so that it also links
 # statically into the test program that runs on a real CD-ROM driver in a virtual machine.
 find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(BLKID REQUIRED blkid)
 
 add_library(orvane_linux_os STATIC
   ${CMAKE_CURRENT_LIST_DIR}/associations.cpp
@@ -10,6 +12,8 @@ add_library(orvane_linux_os STATIC
   ${CMAKE_CURRENT_LIST_DIR}/child_process.cpp
   ${CMAKE_CURRENT_LIST_DIR}/desktop_entry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drives.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/eject_guard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/held_locks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ini_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/launcher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mount_table.cpp
@@ -23,6 +27,11 @@ add_library(orvane_linux_os STATIC
 )
 target_include_directories(orvane_linux_os PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(orvane_linux_os PUBLIC orvane_core Threads::Threads)
+# Volume labels: libblkid's low-level probe. Linked by name, not by the path of the shared
+# library, so that the VM test's static programs get the static one.
+target_include_directories(orvane_linux_os PRIVATE ${BLKID_INCLUDE_DIRS})
+target_link_directories(orvane_linux_os PUBLIC ${BLKID_LIBRARY_DIRS})
+target_link_libraries(orvane_linux_os PUBLIC ${BLKID_LIBRARIES})
 
 # UDisks2 over D-Bus, for mounting and unmounting as a desktop user. Separate, so that the
 # plain library stays free of Qt; the port's factory hands its mounter to the plain classes.
@@ -33,3 +42,18 @@ if(TARGET Qt6::DBus)
   )
   target_link_libraries(orvane_linux_desktop PUBLIC orvane_linux_os Qt6::DBus)
 endif()
+
+# The eject guard: a helper udev runs for a CD-ROM drive's own eject button, and the rule
+# that runs it. Plain C++, no Qt. Installed where the rule names it; the program works the
+# same without them, only the button then ejects a locked drive.
+include(GNUInstallDirs)
+set(ORVANE_UDEV_RULES_DIR lib/udev/rules.d
+    CACHE STRING "Where udev rules are installed, relative to the install prefix")
+set(ORVANE_EJECT_GUARD ${CMAKE_INSTALL_FULL_LIBEXECDIR}/orvane/orvane-eject-guard)
+add_executable(orvane-eject-guard ${CMAKE_CURRENT_LIST_DIR}/eject_guard_main.cpp)
+target_link_libraries(orvane-eject-guard PRIVATE orvane_linux_os)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/59-orvane-eject-guard.rules.in
+               ${CMAKE_CURRENT_BINARY_DIR}/59-orvane-eject-guard.rules @ONLY)
+install(TARGETS orvane-eject-guard DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/orvane)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/59-orvane-eject-guard.rules
+        DESTINATION ${ORVANE_UDEV_RULES_DIR})

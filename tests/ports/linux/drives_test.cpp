@@ -171,6 +171,44 @@ TEST_F(DrivesTest, SpaceFiguresComeFromTheMountPoint) {
     EXPECT_FALSE(drives().diskSpace(folder / "dev/sr1").totalSize);  // not mounted
 }
 
+// A hand-edited primary drive that names a hard disc or a partition: mounted, readable and
+// openable, but no CD-ROM drive. No request may reach it: no unmount, no door command, no
+// lock, no label, no space figures.
+TEST_F(DrivesTest, WhatIsNoCdromDriveIsNeverTouched) {
+    folder.write("sys/class/block/sdb1/partition", "1\n");  // a partition has no device type
+    const std::string mounted = folder / "media/stick";
+    MakeFolders(mounted);
+    const struct {
+        const char* name;
+        std::string drive;
+    } cases[] = {
+        {"partition of a disc", folder.write("dev/sdb1", "a partition")},
+        {"whole hard disc", folder.write("dev/sda", "a disc")},
+        {"device outside the device folder", folder.write("elsewhere/sr0", "a file")},
+    };
+    std::string table;
+    for (const auto& c : cases)
+        table += "40 1 8:17 / " + mounted + " rw - vfat " + c.drive + " rw\n";
+    folder.write("proc/mountinfo", table);
+    LinuxDrives d = drives();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(MountPoints(folder / "proc/mountinfo", c.drive).empty());
+        d.moveTray({c.drive, true, "", ""});
+        d.moveTray({c.drive, false, "", ""});
+        EXPECT_TRUE(mounter->calls.empty()) << "the mount was touched";
+        EXPECT_FALSE(d.setMediaLock(c.drive, true));
+        const DiskSpace space = d.diskSpace(c.drive);
+        EXPECT_FALSE(space.totalSize);
+        EXPECT_FALSE(space.availableToUser);
+        VolumeBuffers buffers;
+        buffers.label = std::string(1024, ' ');
+        d.queryVolume(c.drive, buffers);
+        EXPECT_EQ(buffers.label, std::string(1024, ' '));
+        EXPECT_EQ(buffers.maxComponentLength, 0u);
+    }
+}
+
 TEST(MountTableTest, ParsesEntriesAndMatchesOnlyWholeMounts) {
     const std::string table =
         "36 35 98:0 /mnt1 /mnt/parent rw,noatime master:1 - ext3 /dev/root rw,errors=continue\n"

@@ -5,6 +5,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Test DBus)
 add_executable(orvane_linux_gui_tests
   ${CMAKE_CURRENT_LIST_DIR}/balloon_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fatal_message_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/host_click_position_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/host_menu_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/menu_caption_test.cpp

@@ -1,0 +1,124 @@
+// Both sides of the lock holder: the child, which is the program's drive code with its
+// last-resort release installed as main() installs it, and the parent's handle on it.
+#include "tests/vm/lock_holder.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "ports/linux/drives.h"
+#include "ports/linux/held_locks.h"
+
+namespace orv::vm {
+
+namespace {
+
+constexpr const char* kSelf = "/bin/orvane";
+constexpr int kStartWaitMs = 60000;
+
+[[noreturn]] void Throw() {
+    throw std::runtime_error("nobody catches this");
+}
+[[noreturn]] void ThrowPastEveryHandler() noexcept {
+    Throw();
+}
+
+}  // namespace
+
+int RunLockHolder(const std::string& device) {
+    lnx::InstallLastResortUnlock();
+    lnx::LinuxDrives drives;
+    if (!drives.setMediaLock(device, true)) {
+        std::printf("refused\n");
+        return 3;
+    }
+    std::printf("locked\n");
+    std::fflush(stdout);
+    char way[32] = {};
+    if (!std::fgets(way, sizeof way, stdin)) return 4;
+    switch (std::atoi(way)) {
+        case static_cast<int>(WayOut::Exit):
+            std::exit(1);
+        case static_cast<int>(WayOut::UncaughtException):
+            ThrowPastEveryHandler();
+        case static_cast<int>(WayOut::Abort):
+            std::abort();
+        default:
+            break;
+    }
+    ::pause();  // Killed: the parent's SIGKILL ends it here
+    return 5;
+}
+
+LockHolder::LockHolder(const std::string& device) {
+    int down[2], up[2];
+    if (::pipe(down) != 0) return;
+    if (::pipe(up) != 0) {
+        ::close(down[0]);
+        ::close(down[1]);
+        return;
+    }
+    std::fflush(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::dup2(down[0], 0);
+        ::dup2(up[1], 1);
+        ::close(down[0]);
+        ::close(down[1]);
+        ::close(up[0]);
+        ::close(up[1]);
+        ::execl(kSelf, kSelf, "--hold-lock", device.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(down[0]);
+    ::close(up[1]);
+    toChild_ = down[1];
+    if (pid_ < 0) {
+        ::close(up[0]);
+        return;
+    }
+    // The first line of the holder: "locked" or "refused".
+    std::string line;
+    pollfd waitFor{up[0], POLLIN, 0};
+    while (line.find('\n') == std::string::npos && ::poll(&waitFor, 1, kStartWaitMs) == 1) {
+        char buffer[64];
+        const ssize_t n = ::read(up[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        line.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(up[0]);
+    locked_ = line == "locked\n";
+}
+
+LockHolder::~LockHolder() {
+    if (pid_ > 0 && !reaped_) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    if (toChild_ >= 0) ::close(toChild_);
+}
+
+void LockHolder::end(WayOut way) {
+    if (pid_ <= 0) return;
+    if (way == WayOut::Killed) {
+        ::kill(pid_, SIGKILL);
+        return;
+    }
+    const std::string line = std::to_string(static_cast<int>(way)) + "\n";
+    (void)!::write(toChild_, line.data(), line.size());
+}
+
+int LockHolder::wait() {
+    if (pid_ <= 0 || reaped_) return -1;
+    int status = 0;
+    if (::waitpid(pid_, &status, 0) != pid_) return -1;
+    reaped_ = true;
+    return status;
+}
+
+}  // namespace orv::vm

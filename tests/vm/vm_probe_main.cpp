@@ -1,0 +1,15 @@
+// The probe's entry: the test cases, or with --hold-lock the lock-holding program the
+// cases start (see lock_holder.h).
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/vm/lock_holder.h"
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--hold-lock") == 0) {
+        return orv::vm::RunLockHolder(argv[2]);
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
