@@ -3,9 +3,11 @@
 #include <QApplication>
 
 #include "core/app/app.h"
+#include "ports/linux/command_line.h"
 #include "ports/linux/port_factory.h"
 
 int main(int argc, char** argv) {
+    if (const auto answered = orv::lnx::AnswerCommandLine(argc, argv)) return *answered;
     QApplication qt(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvane"));
     // Closing the Properties dialog must not end a program that lives in the tray.
