@@ -10,8 +10,10 @@ want_run=(cmake ninja-build g++ make pkg-config qt6-base-dev qt6-base-dev-tools 
 want_test=(libgtest-dev googletest g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine64
            wine32:i386 fonts-wine xorriso qemu-system-x86 busybox-static cpio hyperfine time
            udftools locales python3 xz-utils dbus-daemon)
-# The icon tool's PNG compression (every build draws the icons).
+# Packaging: the icon tool's PNG compression (every build draws the icons), the Debian
+# package's checks, the Windows resource readers.
 want_run+=(zlib1g-dev)
+want_test+=(dpkg-dev fakeroot file lintian desktop-file-utils appstream icoutils unzip)
 
 case "${1:-all}" in
   run) want=("${want_run[@]}") ;;
