@@ -37,10 +37,11 @@ PREFIX ?= /usr/local
 install: linux
 	@DESTDIR="$(DESTDIR)" cmake --install build/linux --prefix "$(PREFIX)"
 
-# The Debian package, into build/package/.
+# The Debian package and the Windows zip, into build/package/.
 package: deps
-	@$(MAKE) --no-print-directory linux
+	@$(MAKE) --no-print-directory linux win32
 	@cmake --build --preset linux --target package
+	@cmake --build --preset win32 --target package
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
