@@ -23,7 +23,10 @@ fi
 installed() { dpkg-query -W -f='${Status}' orvane 2>/dev/null | grep -q 'install ok installed'; }
 purge_ours() {
     if [ -e "$STAMP" ]; then
-        "${APT[@]}" purge orvane >"$PACKAGES/purge.log" 2>&1 || cat "$PACKAGES/purge.log"
+        # A run killed inside apt leaves dpkg half done, which blocks every later apt call.
+        local out
+        out=$(dpkg --configure -a 2>&1) || echo "$out"
+        out=$("${APT[@]}" purge orvane 2>&1) || echo "$out"
         installed || rm -f "$STAMP"
     fi
 }
