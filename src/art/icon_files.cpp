@@ -26,8 +26,8 @@ void PutChunk(std::string& out, const char* type, const std::string& data) {
     PutBigEndian32(out, static_cast<std::uint32_t>(data.size()));
     const std::string typed = std::string(type, 4) + data;
     out += typed;
-    const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(typed.data()),
-                            static_cast<uInt>(typed.size()));
+    const uLong crc =
+        crc32(0L, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
     PutBigEndian32(out, static_cast<std::uint32_t>(crc));
 }
 

@@ -75,10 +75,10 @@ Image DecodePng(const std::string& png) {
     const std::size_t stride = static_cast<std::size_t>(image.size) * 4 + 1;
     std::string rows(stride * image.size, '\0');
     uLongf rowsSize = rows.size();
-    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(rows.data()), &rowsSize,
-                         reinterpret_cast<const Bytef*>(chunks[1].data.data()),
-                         chunks[1].data.size()),
-              Z_OK);
+    EXPECT_EQ(
+        uncompress(reinterpret_cast<Bytef*>(rows.data()), &rowsSize,
+                   reinterpret_cast<const Bytef*>(chunks[1].data.data()), chunks[1].data.size()),
+        Z_OK);
     EXPECT_EQ(rowsSize, rows.size());
     for (int y = 0; y < image.size; ++y) {
         EXPECT_EQ(rows[y * stride], '\0') << "row " << y << " filter";
@@ -104,7 +104,9 @@ TEST_P(PngFileTest, HoldsEveryPixelAsDrawn) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PngFileTest, ::testing::Values(1, 16, 22, 48, 256));
 
-TEST(PngFile, IsEmptyForAnEmptyImage) { EXPECT_EQ(PngFile(Image{}), ""); }
+TEST(PngFile, IsEmptyForAnEmptyImage) {
+    EXPECT_EQ(PngFile(Image{}), "");
+}
 
 // Checks one .ico entry stored as a bitmap against the image.
 void ExpectBitmapEntry(const std::string& ico, std::size_t at, const Image& image) {

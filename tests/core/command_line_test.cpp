@@ -60,34 +60,28 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"LongHelp", {"--help"}, Outcome::Help, ""},
         CommandLineCase{"ShortHelp", {"-h"}, Outcome::Help, ""},
         CommandLineCase{"Version", {"--version"}, Outcome::Version, ""},
-        CommandLineCase{"FirstOfHelpAndVersionWins", {"--version", "--help"}, Outcome::Version,
-                        ""},
-        CommandLineCase{"HelpAfterToolkitOption", {"-platform", "xcb", "--help"}, Outcome::Help,
-                        ""},
+        CommandLineCase{"FirstOfHelpAndVersionWins", {"--version", "--help"}, Outcome::Version, ""},
+        CommandLineCase{
+            "HelpAfterToolkitOption", {"-platform", "xcb", "--help"}, Outcome::Help, ""},
         CommandLineCase{"UnknownLongOption", {"--verbose"}, Outcome::Refused, "'--verbose'"},
         CommandLineCase{"UnknownShortOption", {"-x"}, Outcome::Refused, "'-x'"},
-        CommandLineCase{"VersionWithAValue", {"--version=2"}, Outcome::Refused,
-                        "'--version=2'"},
-        CommandLineCase{"UnknownBeforeHelp", {"--bogus", "--help"}, Outcome::Refused,
-                        "'--bogus'"},
+        CommandLineCase{"VersionWithAValue", {"--version=2"}, Outcome::Refused, "'--version=2'"},
+        CommandLineCase{"UnknownBeforeHelp", {"--bogus", "--help"}, Outcome::Refused, "'--bogus'"},
         CommandLineCase{"StrayArgument", {"disc.iso"}, Outcome::Refused, "'disc.iso'"},
         CommandLineCase{"LoneDash", {"-"}, Outcome::Refused, "'-'"},
-        CommandLineCase{"ArgumentAfterDoubleDash", {"--", "--help"}, Outcome::Refused,
-                        "'--help'"},
+        CommandLineCase{"ArgumentAfterDoubleDash", {"--", "--help"}, Outcome::Refused, "'--help'"},
         CommandLineCase{"DoubleDashAlone", {"--"}, Outcome::Run, ""},
         CommandLineCase{"ToolkitOptionWithValue", {"-platform", "offscreen"}, Outcome::Run, ""},
         CommandLineCase{"ToolkitOptionTwoDashes", {"--platform", "offscreen"}, Outcome::Run, ""},
         CommandLineCase{"ToolkitOptionEqualsValue", {"-platform=offscreen"}, Outcome::Run, ""},
         // The value is the toolkit's, even when it looks like one of our options.
-        CommandLineCase{"ToolkitValueLooksLikeAnOption", {"-session", "--help"}, Outcome::Run,
-                        ""},
-        CommandLineCase{"ToolkitOptionWithoutItsValue", {"-display"}, Outcome::Refused,
-                        "'-display'"},
+        CommandLineCase{"ToolkitValueLooksLikeAnOption", {"-session", "--help"}, Outcome::Run, ""},
+        CommandLineCase{
+            "ToolkitOptionWithoutItsValue", {"-display"}, Outcome::Refused, "'-display'"},
         CommandLineCase{"ToolkitFlags", {"-reverse", "--sync"}, Outcome::Run, ""},
-        CommandLineCase{"ToolkitFlagWithAValue", {"-reverse=1"}, Outcome::Refused,
-                        "'-reverse=1'"},
-        CommandLineCase{"ToolkitNameAsPrefixOnly", {"-platforms"}, Outcome::Refused,
-                        "'-platforms'"}),
+        CommandLineCase{"ToolkitFlagWithAValue", {"-reverse=1"}, Outcome::Refused, "'-reverse=1'"},
+        CommandLineCase{
+            "ToolkitNameAsPrefixOnly", {"-platforms"}, Outcome::Refused, "'-platforms'"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(CommandLineHelp, NamesOurOptionsAndTheToolkits) {
@@ -113,8 +107,8 @@ TEST(CommandLineHelp, FitsATerminalWithALongToolkitList) {
 }
 
 TEST(CommandLineHelp, UsesTheNameTheProgramWasCalledBy) {
-    EXPECT_EQ(AnswerCommandLine("orvane-test", {"--help"}, {}).output.rfind(
-                  "Usage: orvane-test [OPTION]\n", 0),
+    EXPECT_EQ(AnswerCommandLine("orvane-test", {"--help"}, {})
+                  .output.rfind("Usage: orvane-test [OPTION]\n", 0),
               0u);
     EXPECT_EQ(AnswerCommandLine("orvane-test", {"-q"}, {}).error,
               "orvane-test: unknown option '-q' (see 'orvane-test --help')\n");

@@ -55,7 +55,9 @@ CommandLineAnswer Refuse(const std::string& program, const std::string& what) {
 
 }  // namespace
 
-std::string VersionLine() { return std::string("orvane ") + ORVANE_VERSION; }
+std::string VersionLine() {
+    return std::string("orvane ") + ORVANE_VERSION;
+}
 
 CommandLineAnswer AnswerCommandLine(const std::string& programName,
                                     const std::vector<std::string>& arguments,

@@ -17,7 +17,7 @@ struct ToolkitOptions {
 };
 
 struct CommandLineAnswer {
-    bool run = true;     // false: print and end with exitCode
+    bool run = true;  // false: print and end with exitCode
     int exitCode = 0;
     std::string output;  // for standard output: the help or the version
     std::string error;   // for standard error: one line, ending in a newline

@@ -12,10 +12,10 @@
 namespace orv::lnx {
 
 std::optional<int> AnswerCommandLine(int argc, char** argv) {
-    const ToolkitOptions qt{{"platform", "platformpluginpath", "platformtheme", "plugin",
-                             "qwindowgeometry", "qwindowicon", "qwindowtitle", "session",
-                             "display", "geometry", "style", "stylesheet"},
-                            {"reverse", "widgetcount", "nograb", "dograb", "sync"}};
+    const ToolkitOptions qt{
+        {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+         "qwindowicon", "qwindowtitle", "session", "display", "geometry", "style", "stylesheet"},
+        {"reverse", "widgetcount", "nograb", "dograb", "sync"}};
     std::string program = argc > 0 && argv[0] != nullptr ? argv[0] : "";
     program = program.substr(program.rfind('/') + 1);
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);

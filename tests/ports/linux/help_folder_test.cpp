@@ -34,20 +34,25 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, HelpFolderTest,
     ::testing::Values(
         HelpFolderCase{"BuildTree", {"build/linux/Help.htm"}, "build/linux", "build/linux"},
-        HelpFolderCase{"InstalledInUsr", {"usr/share/orvane/Help.htm"}, "usr/bin",
-                       "usr/share/orvane"},
-        HelpFolderCase{"InstalledInUsrLocal", {"usr/local/share/orvane/Help.htm"},
-                       "usr/local/bin", "usr/local/share/orvane"},
+        HelpFolderCase{
+            "InstalledInUsr", {"usr/share/orvane/Help.htm"}, "usr/bin", "usr/share/orvane"},
+        HelpFolderCase{"InstalledInUsrLocal",
+                       {"usr/local/share/orvane/Help.htm"},
+                       "usr/local/bin",
+                       "usr/local/share/orvane"},
         HelpFolderCase{"BesideTheProgramComesFirst",
-                       {"usr/bin/Help.htm", "usr/share/orvane/Help.htm"}, "usr/bin", "usr/bin"},
+                       {"usr/bin/Help.htm", "usr/share/orvane/Help.htm"},
+                       "usr/bin",
+                       "usr/bin"},
         // Only a bin folder stands for an installed program; other folders are not guessed at.
-        HelpFolderCase{"NotABinFolder", {"opt/share/orvane/Help.htm"}, "opt/orvane",
-                       "opt/orvane"},
+        HelpFolderCase{"NotABinFolder", {"opt/share/orvane/Help.htm"}, "opt/orvane", "opt/orvane"},
         HelpFolderCase{"FolderEndingInBin", {"ca/share/orvane/Help.htm"}, "cabin", "cabin"},
         HelpFolderCase{"NowhereToBeFound", {}, "usr/bin", "usr/bin"},
         // A folder of that name is not the page.
-        HelpFolderCase{"FolderNamedLikeThePage", {"usr/share/orvane/Help.htm/index.htm"},
-                       "usr/bin", "usr/bin"}),
+        HelpFolderCase{"FolderNamedLikeThePage",
+                       {"usr/share/orvane/Help.htm/index.htm"},
+                       "usr/bin",
+                       "usr/bin"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(HelpFolderOfLauncher, FollowsTheRunningProgram) {
