@@ -71,6 +71,8 @@ install(FILES ${out}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 add_custom_target(orvane_desktop_files ALL DEPENDS ${generated})
 
 # ---- The Debian package -------------------------------------------------------------------
+# It holds every install() rule of the tree, so a helper installed elsewhere (under
+# ${CMAKE_INSTALL_LIBEXECDIR}/orvane, say) goes into the package without a change here.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
