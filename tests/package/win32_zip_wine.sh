@@ -67,6 +67,25 @@ set_dpi() {
         >/dev/null
     restart_wineserver
 }
+# settled COMMAND: its output once two readings half a second apart agree (at most 10 s), so
+# that a window still being placed or sized is not measured.
+settled() {
+    local a b end=$((SECONDS + 10))
+    a=$("$@")
+    while [ $SECONDS -lt $end ]; do
+        sleep 0.5
+        b=$("$@")
+        [ "$a" = "$b" ] && break
+        a=$b
+    done
+    echo "$a"
+}
+dialog_size() {
+    local window
+    window=$(xdotool search --onlyvisible --name '^Properties$' | head -1)
+    [ -n "$window" ] &&
+        xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}'
+}
 # Starts orvane.exe, opens the Properties dialog from the tray menu and sets DW and DH to its
 # width and height (empty when a step fails). The program is ended again at the end.
 dialog_size_at() {
@@ -76,17 +95,13 @@ dialog_size_at() {
     (cd "$home" && WINEDEBUG=+systray exec wine orvane.exe >"$runlog" 2>&1) &
     if wait_until 60 docked; then
         pass "at $dpi DPI: the icon docks in the tray"
-        sleep 3  # the start-up spin ends and trayer settles the icon's place
-        read -r ix iy < <(icon_centre)
+        read -r ix iy < <(settled icon_centre)
         xdotool mousemove "$ix" "$iy" click 3
         if wait_until 15 menu_shown; then
             xdotool key Down Down Down Down Return
             if wait_until 15 dialog_shown; then
-                sleep 1
+                read -r DW DH < <(settled dialog_size)
                 import -window root "$artifacts/win32_zip_dialog_$dpi.png" 2>/dev/null
-                window=$(xdotool search --onlyvisible --name '^Properties$' | head -1)
-                read -r DW DH < <(xwininfo -id "$window" |
-                                  awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')
             fi
         fi
     else
