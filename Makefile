@@ -3,6 +3,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps deps-run linux win32 run test test-linux test-win32 bench clean format
+.PHONY: install package
 
 all: linux win32
 
@@ -30,6 +31,17 @@ test: deps
 bench: deps
 	@$(MAKE) --no-print-directory linux win32
 	@bash bench/run.sh
+
+# The Linux program and its desktop files under $(PREFIX) (and $(DESTDIR), if set).
+PREFIX ?= /usr/local
+install: linux
+	@DESTDIR="$(DESTDIR)" cmake --install build/linux --prefix "$(PREFIX)"
+
+# The Debian package and the Windows zip, into build/package/.
+package: deps
+	@$(MAKE) --no-print-directory linux win32
+	@cmake --build --preset linux --target package
+	@cmake --build --preset win32 --target package
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

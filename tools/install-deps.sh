@@ -16,6 +16,10 @@ want_test+=(xfce4-panel xfconf haskell-gtk-sni-tray-utils)
 # The VM test's udev (fetched with apt-get download, never installed) loads these libraries
 # from this machine.
 want_test+=(libkmod2 libacl1 libcap2 libssl3 libselinux1 libpcre2-8-0 libzstd1 liblzma5)
+# Packaging: the icon tool's PNG compression (every build draws the icons), the Debian
+# package's checks, the Windows resource readers.
+want_run+=(zlib1g-dev)
+want_test+=(dpkg-dev fakeroot file lintian desktop-file-utils appstream icoutils unzip)
 
 case "${1:-all}" in
   run) want=("${want_run[@]}") ;;

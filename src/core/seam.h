@@ -201,6 +201,9 @@ public:
     // without extension.
     virtual std::string programFolder() = 0;
     virtual std::string programName() = 0;
+    // The folder that holds the help page Help.htm, without a trailing separator: the
+    // program's own folder unless the port installs its data elsewhere.
+    virtual std::string helpFolder() { return programFolder(); }
     // Opens the drive in the user's file manager (mounting the disc first when needed).
     // Used for DriveNaming::DevicePaths, where no explorer command line exists. False on
     // failure.

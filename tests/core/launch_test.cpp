@@ -300,6 +300,31 @@ TEST(DevicePathCommands, ExploreOpensTheDriveFolderAndHelpUsesSlashes) {
     EXPECT_EQ(sm.launcher.started[0].commandLine, "xdg-open /opt/orvane/Help.htm");
 }
 
+// A port that keeps its data apart from the program, as an installed Linux program does.
+class SeparateDataLauncher : public sim::SimLauncher {
+public:
+    std::string helpFolder() override { return "/usr/share/orvane"; }
+};
+
+TEST(DevicePathCommands, HelpOpensThePageWhereThePortKeepsIt) {
+    sim::SimMachine sm;
+    SeparateDataLauncher launcher;
+    launcher.folder = "/usr/bin";
+    launcher.name = "orvane";
+    launcher.setString(".htm", "htmlfile");
+    launcher.setString(kCommandKey, "xdg-open %1");
+    sm.drives.setNaming(DriveNaming::DevicePaths);
+    Machine machine{sm.shell,   sm.loop,  sm.drives,   sm.store,
+                    sm.startup, launcher, sm.regional, sm.dialogs};
+    App app(machine);
+
+    app.HelpCommand();
+    ASSERT_EQ(launcher.started.size(), 1u);
+    EXPECT_EQ(launcher.started[0].commandLine, "xdg-open /usr/share/orvane/Help.htm");
+    // The start-up entry still names the program, not its data folder.
+    EXPECT_EQ(app.ProgramPath(), "/usr/bin/orvane");
+}
+
 // A launcher whose every start throws, as a port's process call might.
 class ThrowingLauncher : public sim::SimLauncher {
 public:

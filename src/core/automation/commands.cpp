@@ -39,7 +39,7 @@ void App::ExploreCommand() {
 void App::HelpCommand() {
     IgnoringFailure([this] {
         const char* separator = m.drives.naming() == DriveNaming::Letters ? "\\" : "/";
-        LaunchDocument(m.launcher, m.launcher.programFolder() + separator + "Help.htm");
+        LaunchDocument(m.launcher, m.launcher.helpFolder() + separator + "Help.htm");
     });
 }
 

@@ -8,6 +8,7 @@
 
 #include "ports/linux/child_process.h"
 #include "ports/linux/desktop_entry.h"
+#include "ports/linux/help_folder.h"
 #include "ports/linux/mount_table.h"
 
 namespace orv::lnx {
@@ -86,6 +87,8 @@ std::string LinuxLauncher::programName() {
     const std::string path = executablePath();
     return path.substr(path.rfind('/') + 1);
 }
+
+std::string LinuxLauncher::helpFolder() { return HelpFolder(programFolder()); }
 
 std::vector<std::string> LinuxLauncher::folderCommand(const std::string& folder) const {
     if (auto id = associations_.defaultApplication("inode/directory")) {

@@ -30,6 +30,7 @@ public:
                                    const std::string& valueName) override;
     std::string programFolder() override;
     std::string programName() override;
+    std::string helpFolder() override;
     bool openDriveFolder(const std::string& drive) override;
 
     // The arguments that open `folder` in the user's file manager: the inode/directory

@@ -3,10 +3,12 @@
 #include <QApplication>
 
 #include "core/app/app.h"
+#include "ports/linux/command_line.h"
 #include "ports/linux/held_locks.h"
 #include "ports/linux/port_factory.h"
 
 int main(int argc, char** argv) {
+    if (const auto answered = orv::lnx::AnswerCommandLine(argc, argv)) return *answered;
     // Door locks must not outlive the program on any way out it can still act on.
     orv::lnx::InstallLastResortUnlock();
     QApplication qt(argc, argv);

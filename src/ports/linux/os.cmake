@@ -14,6 +14,7 @@ add_library(orvane_linux_os STATIC
   ${CMAKE_CURRENT_LIST_DIR}/drives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/eject_guard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/held_locks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/help_folder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ini_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/launcher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mount_table.cpp

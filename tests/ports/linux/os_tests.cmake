@@ -9,6 +9,7 @@ add_executable(orvane_linux_os_tests
   ${CMAKE_CURRENT_LIST_DIR}/drives_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/eject_guard_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/held_locks_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/help_folder_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/launcher_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/regional_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_store_test.cpp

@@ -1,0 +1,6 @@
+# Copies a text file with Windows line ends, so that every Windows editor shows its lines.
+# Usage: cmake -DIN=file -DOUT=file -P text_file.cmake
+file(READ "${IN}" text)
+string(REPLACE "\r\n" "\n" text "${text}")
+string(REPLACE "\n" "\r\n" text "${text}")
+file(WRITE "${OUT}" "${text}")

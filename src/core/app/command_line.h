@@ -1,0 +1,35 @@
+// The program's command line: it runs as a tray program with no arguments, answers --help
+// and --version and ends, and refuses anything else with one line and exit status 2. The
+// desktop toolkit's own options (named by the port) pass through to the toolkit.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orv {
+
+// Options the port's toolkit reads itself, by name without dashes ("platform"). The toolkit
+// takes each in a one- or two-dash form; those in `withValue` also take the next argument
+// (or "=value").
+struct ToolkitOptions {
+    std::vector<std::string> withValue;
+    std::vector<std::string> flags;
+};
+
+struct CommandLineAnswer {
+    bool run = true;  // false: print and end with exitCode
+    int exitCode = 0;
+    std::string output;  // for standard output: the help or the version
+    std::string error;   // for standard error: one line, ending in a newline
+};
+
+// `programName` is how the user called the program (argv[0]'s last path element); it is
+// used in the usage line and the error message. `arguments` excludes argv[0].
+CommandLineAnswer AnswerCommandLine(const std::string& programName,
+                                    const std::vector<std::string>& arguments,
+                                    const ToolkitOptions& toolkit);
+
+// "orvane 1.0.0": the name and the version the build was made from.
+std::string VersionLine();
+
+}  // namespace orv

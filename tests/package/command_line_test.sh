@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The built program's command line with no display at all: --help and --version answer
+# before the toolkit needs one, and anything unknown ends with status 2 and one line.
+# Usage: command_line_test.sh PROGRAM VERSION
+set -uo pipefail
+PROG=${1:?usage: command_line_test.sh PROGRAM VERSION}
+VERSION=${2:?version}
+unset DISPLAY WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb  # a program that reached the toolkit would fail without a display
+OUT=$(mktemp) ERR=$(mktemp)
+trap 'rm -f "$OUT" "$ERR"' EXIT
+FAILS=0
+
+# name | arguments | status | first line of stdout ("" for none) | stderr must hold ("" for empty)
+cases=(
+    "version|--version|0|orvane $VERSION|"
+    "long help|--help|0|Usage: orvane [OPTION]|"
+    "short help|-h|0|Usage: orvane [OPTION]|"
+    "unknown option|--frobnicate|2||unknown option '--frobnicate'"
+    "stray argument|/dev/sr0|2||takes no arguments: '/dev/sr0'"
+    "toolkit option without its value|-display|2||needs a value"
+)
+for row in "${cases[@]}"; do
+    IFS='|' read -r name args status first needle <<<"$row"
+    timeout 20 "$PROG" $args >"$OUT" 2>"$ERR"
+    got=$?
+    problems=()
+    [ "$got" = "$status" ] || problems+=("status $got, not $status")
+    [ "$(head -n1 "$OUT")" = "$first" ] || problems+=("stdout starts '$(head -n1 "$OUT")'")
+    if [ -z "$needle" ]; then
+        [ ! -s "$ERR" ] || problems+=("stderr not empty: $(head -c 200 "$ERR")")
+    else
+        [ "$(wc -l <"$ERR")" = 1 ] || problems+=("stderr has $(wc -l <"$ERR") lines")
+        grep -qF -- "$needle" "$ERR" || problems+=("stderr lacks \"$needle\": $(cat "$ERR")")
+    fi
+    if [ ${#problems[@]} -eq 0 ]; then
+        echo "PASS: $name"
+    else
+        echo "FAIL: $name: ${problems[*]}"
+        FAILS=$((FAILS + 1))
+    fi
+done
+[ "$FAILS" = 0 ] || { echo "$FAILS check(s) failed"; exit 1; }
+echo "all checks passed"
