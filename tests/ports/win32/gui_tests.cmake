@@ -34,3 +34,20 @@ if(TARGET orvane)
                    ${CMAKE_BINARY_DIR}/wineprefix-actions ${CMAKE_BINARY_DIR}/artifacts)
   set_tests_properties(win32_menu_actions_e2e PROPERTIES TIMEOUT 300)
 endif()
+
+# A helper of the script below: a library left beside the program under a system library's
+# name.
+add_library(orvane_win32_planted_library SHARED planted_library.cpp)
+set_target_properties(orvane_win32_planted_library PROPERTIES PREFIX "")
+target_link_options(orvane_win32_planted_library PRIVATE -static)
+
+if(TARGET orvane)
+  # No program or library planted beside the program or in the current folder runs, and a
+  # second start of the program leaves the first one alone.
+  add_test(NAME win32_planted_files_e2e
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/win32_planted_files_e2e.sh
+                   $<TARGET_FILE:orvane> $<TARGET_FILE:orvane_win32_arg_probe>
+                   $<TARGET_FILE:orvane_win32_planted_library>
+                   ${CMAKE_BINARY_DIR}/wineprefix-planted ${CMAKE_BINARY_DIR}/artifacts)
+  set_tests_properties(win32_planted_files_e2e PROPERTIES TIMEOUT 300)
+endif()
