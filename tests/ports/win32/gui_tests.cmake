@@ -40,11 +40,13 @@ if(TARGET orvane)
   set_tests_properties(win32_menu_actions_e2e PROPERTIES TIMEOUT 300)
 endif()
 
-# A helper of the script below: a library left beside the program under a system library's
-# name.
+# Helpers of the scripts below: a library left beside the program under a system library's
+# name, and a sender of the messages the system and the shell send the hidden window.
 add_library(orvane_win32_planted_library SHARED planted_library.cpp)
 set_target_properties(orvane_win32_planted_library PROPERTIES PREFIX "")
 target_link_options(orvane_win32_planted_library PRIVATE -static)
+add_executable(orvane_win32_window_message window_message.cpp)
+target_link_options(orvane_win32_window_message PRIVATE -static)
 
 if(TARGET orvane)
   # No program or library planted beside the program or in the current folder runs, and a
@@ -55,4 +57,10 @@ if(TARGET orvane)
                    $<TARGET_FILE:orvane_win32_planted_library>
                    ${CMAKE_BINARY_DIR}/wineprefix-planted ${CMAKE_BINARY_DIR}/artifacts)
   set_tests_properties(win32_planted_files_e2e PROPERTIES TIMEOUT 300)
+  # What the hidden window does with the shell's restart and with WM_CLOSE.
+  add_test(NAME win32_shell_messages_e2e
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/win32_shell_messages_e2e.sh
+                   $<TARGET_FILE:orvane> $<TARGET_FILE:orvane_win32_window_message>
+                   ${CMAKE_BINARY_DIR}/wineprefix-shell ${CMAKE_BINARY_DIR}/artifacts)
+  set_tests_properties(win32_shell_messages_e2e PROPERTIES TIMEOUT 300)
 endif()
