@@ -77,12 +77,8 @@ void Win32TrayShell::restoreIcon() {
     if (!lastAdd_) return;
     SendTrayRecord(TrayMessage::Add, *lastAdd_);
     if (!lastModify_) return;
-    // The picture and tip come back; a balloon already shown is not announced twice. The
-    // record holds the picture and tip shown last even when its own change was a balloon,
-    // so both are handed over whatever that change named.
-    TrayIconRecord again = DecodeTrayRecord(*lastModify_);
-    again.uFlags = (again.uFlags & ~kNifInfo) | kIconFlags;
-    SendTrayRecord(TrayMessage::Modify, EncodeTrayRecord(again));
+    SendTrayRecord(TrayMessage::Modify,
+                   EncodeTrayRecord(ReshownChange(DecodeTrayRecord(*lastModify_))));
 }
 
 void Win32TrayShell::hideFromTaskList() {
