@@ -1,8 +1,11 @@
 // The hidden main window under Wine, with the core on a simulated machine behind it: which
-// icon callbacks reach the core, and the menus' flags.
+// icon callbacks reach the core, the main menu's foreground step, and the menus' flags.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/tray/tray_icon.h"
 #include "ports/win32/event_loop.h"
@@ -60,6 +63,45 @@ TEST_F(TrayWindowTest, OnlyCallbacksOfIconOneReachTheProgram) {
         click(row.iconId, WM_LBUTTONUP);
         EXPECT_EQ(!sm.drives.doorCommands.empty(), row.opensTray);
     }
+}
+
+// What the window manager part of the system is asked to do, in order, while the main menu
+// comes up: activations (the foreground step) and the menu window's creation. The menu is
+// ended from inside its own loop as soon as it exists.
+std::vector<std::string> g_steps;
+HWND g_shellWindow = nullptr;
+LRESULT CALLBACK RecordSteps(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE && reinterpret_cast<HWND>(wParam) == g_shellWindow) {
+        g_steps.push_back("activate hidden window");
+    } else if (code == HCBT_CREATEWND) {
+        const auto* create = reinterpret_cast<CBT_CREATEWNDA*>(lParam);
+        const auto atom = reinterpret_cast<ULONG_PTR>(create->lpcs->lpszClass);
+        if (atom == 0x8000) g_steps.push_back("menu window");  // the menu class, #32768
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+void CALLBACK EndMenuSoon(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    EndMenu();
+}
+
+TEST_F(TrayWindowTest, MainMenuComesUpAfterTheHiddenWindowIsBroughtForward) {
+    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40,
+                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    SetForegroundWindow(other);
+    g_steps.clear();
+    g_shellWindow = shell.window();
+    HHOOK hook = SetWindowsHookExA(WH_CBT, RecordSteps, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 200, EndMenuSoon);
+    click(1, WM_RBUTTONDOWN);  // returns once the timer has ended the menu
+    UnhookWindowsHookEx(hook);
+    KillTimer(nullptr, timer);
+    ASSERT_FALSE(g_steps.empty());
+    EXPECT_EQ(g_steps.front(), "activate hidden window");
+    EXPECT_NE(std::find(g_steps.begin(), g_steps.end(), "menu window"), g_steps.end());
+    DestroyWindow(other);
 }
 
 TEST(PopupMenuFlags, MainMenuLeftAlignedUnlockMenuRightAlignedBothLeftButton) {
