@@ -45,7 +45,10 @@ open_menu() {
 }
 
 runlog="$artifacts/win32_planted_files_run.log"
-(cd "$home" && WINEDEBUG=+menu,+mci,+process,+loaddll exec wine orvane.exe >"$runlog" 2>&1) &
+# Wine prefers its own winmm.dll to one found on disk; told to prefer the one on disk, it
+# runs the planted copy's start-up code if the program ever loads that copy.
+(cd "$home" && WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winmm=n,b" \
+     WINEDEBUG=+menu,+mci,+process,+loaddll exec wine orvane.exe >"$runlog" 2>&1) &
 program_pid=$!
 if wait_until 40 docked; then pass "icon docked in trayer"; else
     fail "icon docked in trayer"; exit 1; fi
