@@ -314,6 +314,7 @@ struct KeyboardRig {
 
 TEST(PropertiesKeyboard, EnterKeepsAPickMadeWithTheKeyboardEscapeDoesNot) {
     test::QtApp();
+    constexpr Qt::Key kTitleBarClose = Qt::Key_unknown;  // not a key: the title bar's close
     struct Row {
         const char* name;
         std::vector<Qt::Key> keys;  // typed into the click-action list, which has the focus
@@ -328,6 +329,8 @@ TEST(PropertiesKeyboard, EnterKeepsAPickMadeWithTheKeyboardEscapeDoesNot) {
         {"Down then Tab and Enter stores Eject CD", {Qt::Key_Down, Qt::Key_Tab, Qt::Key_Return},
          "01", "00"},
         {"Down then Escape stores nothing", {Qt::Key_Down, Qt::Key_Escape}, "<missing>", "01"},
+        {"Down then the title bar's close stores nothing", {Qt::Key_Down, kTitleBarClose},
+         "<missing>", "01"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -341,6 +344,11 @@ TEST(PropertiesKeyboard, EnterKeepsAPickMadeWithTheKeyboardEscapeDoesNot) {
         list->setFocus();
         ASSERT_EQ(list->currentIndex(), 0);
         for (Qt::Key key : row.keys) {
+            if (key == kTitleBarClose) {
+                window->close();
+                QCoreApplication::processEvents();
+                continue;
+            }
             QWidget* target = QApplication::focusWidget();
             ASSERT_NE(target, nullptr);
             QTest::keyClick(target, key);

@@ -287,7 +287,14 @@ protected:
         loop.reset();
         DestroyWindow(owner);
     }
+    // A key pressed where the focus is; kTitleBarClose is the title bar's close button.
+    static constexpr UINT kTitleBarClose = 0;
     void key(UINT vk) {
+        if (vk == kTitleBarClose) {
+            PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+            Pump(*loop);
+            return;
+        }
         PostMessageA(GetFocus(), WM_KEYDOWN, vk, 1);
         PostMessageA(GetFocus(), WM_KEYUP, vk, 0xC0000001);
         Pump(*loop);
@@ -336,6 +343,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"DownTabEnterStoresEjectCd", {VK_DOWN, VK_TAB, VK_RETURN}, "01",
                               "00"},
                       KeyCase{"DownThenEscapeStoresNothing", {VK_DOWN, VK_ESCAPE}, "<missing>",
+                              "01"},
+                      KeyCase{"DownThenTitleBarCloseStoresNothing", {VK_DOWN, 0}, "<missing>",
                               "01"}),
     [](const auto& info) { return std::string(info.param.name); });
 
