@@ -129,15 +129,15 @@ INSTANTIATE_TEST_SUITE_P(
         KeyboardPickCase{"EnterStoresExploreCdOverEject", "01", 0, Ending::Enter, "00", "01", 1},
         KeyboardPickCase{"ClickOnOkStoresItOnce", nullptr, 1, Ending::ClickOk, "01", "00", 1},
         KeyboardPickCase{"EscapeKeepsWhatWasStored", "01", 0, Ending::Escape, "01", "00", 0},
-        KeyboardPickCase{"EscapeStoresNothingNew", nullptr, 1, Ending::Escape, "<missing>",
-                         "01", 0}),
+        KeyboardPickCase{"EscapeStoresNothingNew", nullptr, 1, Ending::Escape, "<missing>", "01",
+                         0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PropertiesTest, EnterWithTheFocusOutsideTheListsStoresOnlyOkSettings) {
     start();
     SimPropertiesView& v = open();
     v.pick(DialogCombo::Combo1, 1);
-    v.leave(DialogCombo::Combo1);  // on to a check box
+    v.leave(DialogCombo::Combo1);                 // on to a check box
     sm.store.set("Settings", "OpenClick", "00");  // changed meanwhile by someone else
     v.pressOk();
     EXPECT_EQ(stored("OpenClick"), "00") << "OK ran a list's store step with no list focused";

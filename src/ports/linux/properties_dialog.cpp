@@ -115,8 +115,8 @@ std::optional<DialogCombo> QtPropertiesView::focusedList() const {
     // The control that has the focus within the dialog, even while another window is active.
     const QWidget* focus = window_->focusWidget();
     if (focus == nullptr) return std::nullopt;
-    for (DialogCombo which : {DialogCombo::Combo1, DialogCombo::Combo2, DialogCombo::Combo3,
-                              DialogCombo::Combo4}) {
+    for (DialogCombo which :
+         {DialogCombo::Combo1, DialogCombo::Combo2, DialogCombo::Combo3, DialogCombo::Combo4}) {
         const QComboBox* combo = window_->combo(which);
         // An editable combo may hand the focus to its edit field, a child of the combo.
         if (focus == combo || combo->isAncestorOf(focus)) return which;

@@ -46,8 +46,8 @@ std::string SystemFolder() {
 // A folder named from the root of a drive or share; "." or "bin" would mean the current
 // folder again.
 bool IsAbsoluteFolder(const std::string& folder) {
-    const bool driveRoot = folder.size() >= 3 && folder[1] == ':' &&
-                           (folder[2] == '\\' || folder[2] == '/');
+    const bool driveRoot =
+        folder.size() >= 3 && folder[1] == ':' && (folder[2] == '\\' || folder[2] == '/');
     const bool share = folder.rfind("\\\\", 0) == 0;
     return driveRoot || share;
 }
@@ -83,9 +83,8 @@ std::string ProgramWord(const std::string& commandLine) {
     if (start == std::string::npos) return {};
     if (commandLine[start] == '"') {
         const std::size_t close = commandLine.find('"', start + 1);
-        return commandLine.substr(start + 1, close == std::string::npos
-                                                 ? std::string::npos
-                                                 : close - start - 1);
+        return commandLine.substr(
+            start + 1, close == std::string::npos ? std::string::npos : close - start - 1);
     }
     const std::size_t end = commandLine.find_first_of(" \t", start);
     return commandLine.substr(start, end == std::string::npos ? std::string::npos : end - start);
@@ -131,8 +130,8 @@ bool Win32Launcher::startProcess(const std::string& commandLine, WindowState sta
         if (program.empty()) return false;
     }
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(program.empty() ? nullptr : program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process)) {
+    if (!CreateProcessA(program.empty() ? nullptr : program.c_str(), line.data(), nullptr, nullptr,
+                        FALSE, 0, nullptr, nullptr, &startup, &process)) {
         return false;
     }
     // We never wait for what we started; holding its handles would only leak them.

@@ -286,8 +286,8 @@ bool Win32PropertiesView::hideItemChecked(HideItem item) const {
 std::optional<DialogCombo> Win32PropertiesView::focusedList() const {
     HWND focus = GetFocus();
     if (window_ == nullptr || focus == nullptr) return std::nullopt;
-    for (DialogCombo combo : {DialogCombo::Combo1, DialogCombo::Combo2, DialogCombo::Combo3,
-                              DialogCombo::Combo4}) {
+    for (DialogCombo combo :
+         {DialogCombo::Combo1, DialogCombo::Combo2, DialogCombo::Combo3, DialogCombo::Combo4}) {
         HWND box = control(ControlIdOf(combo));
         // A drop-down combo's focus is in its edit field, a child of the combo.
         if (box != nullptr && (focus == box || IsChild(box, focus))) return combo;

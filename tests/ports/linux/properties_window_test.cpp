@@ -307,7 +307,7 @@ struct KeyboardRig {
     }
     sim::SimMachine sm;
     Factory factory;
-    Machine machine{sm.shell, sm.loop, sm.drives, sm.store,
+    Machine machine{sm.shell,   sm.loop,     sm.drives,   sm.store,
                     sm.startup, sm.launcher, sm.regional, factory};
     std::unique_ptr<App> app;
 };
@@ -324,13 +324,19 @@ TEST(PropertiesKeyboard, EnterKeepsAPickMadeWithTheKeyboardEscapeDoesNot) {
     const Row rows[] = {
         {"Down then Enter stores Eject CD", {Qt::Key_Down, Qt::Key_Return}, "01", "00"},
         {"Down then keypad Enter stores Eject CD", {Qt::Key_Down, Qt::Key_Enter}, "01", "00"},
-        {"Down, Up, Enter stores Explore CD", {Qt::Key_Down, Qt::Key_Up, Qt::Key_Return}, "00",
+        {"Down, Up, Enter stores Explore CD",
+         {Qt::Key_Down, Qt::Key_Up, Qt::Key_Return},
+         "00",
          "01"},
-        {"Down then Tab and Enter stores Eject CD", {Qt::Key_Down, Qt::Key_Tab, Qt::Key_Return},
-         "01", "00"},
+        {"Down then Tab and Enter stores Eject CD",
+         {Qt::Key_Down, Qt::Key_Tab, Qt::Key_Return},
+         "01",
+         "00"},
         {"Down then Escape stores nothing", {Qt::Key_Down, Qt::Key_Escape}, "<missing>", "01"},
-        {"Down then the title bar's close stores nothing", {Qt::Key_Down, kTitleBarClose},
-         "<missing>", "01"},
+        {"Down then the title bar's close stores nothing",
+         {Qt::Key_Down, kTitleBarClose},
+         "<missing>",
+         "01"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -146,8 +146,8 @@ TEST_F(LauncherTest, BareProgramNameRunsOnlyFromTheSystemOrPathFolders) {
     // (as an association may) runs only the PATH copy, with its command line unchanged.
     char temp[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, temp);
-    const std::string base = std::string(temp) + "orvane-bare-" +
-                             std::to_string(GetCurrentProcessId());
+    const std::string base =
+        std::string(temp) + "orvane-bare-" + std::to_string(GetCurrentProcessId());
     const std::string current = base + "-current";
     const std::string onPath = base + "-path";
     CreateDirectoryA(current.c_str(), nullptr);

@@ -59,8 +59,8 @@ protected:
     void SetUp() override {
         owner = MakeOwner();
         loop = std::make_unique<Win32EventLoop>(owner);
-        view = std::make_unique<Win32PropertiesView>(GetModuleHandleA(nullptr), owner, *loop,
-                                                     events);
+        view =
+            std::make_unique<Win32PropertiesView>(GetModuleHandleA(nullptr), owner, *loop, events);
         ASSERT_NE(view->window(), nullptr);
         events.view = view.get();
         view->show();
@@ -90,14 +90,14 @@ TEST_F(Win32DialogTest, ValuesSetByTheProgramRaiseNoEvents) {
     };
     const Row rows[] = {
         {"tick Check1", [](Win32PropertiesView& v) { v.setChecked(DialogCheck::Check1, true); }},
-        {"untick Check1",
-         [](Win32PropertiesView& v) { v.setChecked(DialogCheck::Check1, false); }},
+        {"untick Check1", [](Win32PropertiesView& v) { v.setChecked(DialogCheck::Check1, false); }},
         {"select a click action",
          [](Win32PropertiesView& v) { v.setSelection(DialogCombo::Combo1, 1); }},
         {"select a colour", [](Win32PropertiesView& v) { v.setSelection(DialogCombo::Combo2, 2); }},
         {"select a speed", [](Win32PropertiesView& v) { v.setSelection(DialogCombo::Combo3, 3); }},
         {"select nothing", [](Win32PropertiesView& v) { v.setSelection(DialogCombo::Combo2, -1); }},
-        {"add a drive", [](Win32PropertiesView& v) { v.addComboItem(DialogCombo::Combo4, "F:\\"); }},
+        {"add a drive",
+         [](Win32PropertiesView& v) { v.addComboItem(DialogCombo::Combo4, "F:\\"); }},
         {"set the drive text",
          [](Win32PropertiesView& v) { v.setComboText(DialogCombo::Combo4, "G:\\"); }},
         {"set the delay", [](Win32PropertiesView& v) { v.setText1("12"); }},
@@ -268,9 +268,9 @@ protected:
         owner = MakeOwner();
         loop = std::make_unique<Win32EventLoop>(owner);
         dialogs = std::make_unique<Win32Dialogs>(GetModuleHandleA(nullptr), owner, *loop);
-        machine = std::make_unique<Machine>(Machine{sm.shell, sm.loop, sm.drives, sm.store,
-                                                    sm.startup, sm.launcher, sm.regional,
-                                                    *dialogs});
+        machine =
+            std::make_unique<Machine>(Machine{sm.shell, sm.loop, sm.drives, sm.store, sm.startup,
+                                              sm.launcher, sm.regional, *dialogs});
         sm.store.set("Settings", "OpenExplore", "01");  // "Explore CD" is selected at load
         sm.drives.add("D:\\");
         app = std::make_unique<App>(*machine);
@@ -319,8 +319,8 @@ struct KeyCase {
     const char* openExplore;
 };
 
-class Win32DialogKeys : public Win32DialogKeyboard, public ::testing::WithParamInterface<KeyCase> {
-};
+class Win32DialogKeys : public Win32DialogKeyboard,
+                        public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(Win32DialogKeys, EnterKeepsAPickMadeWithTheKeyboardEscapeDoesNot) {
     ASSERT_NE(dialog, nullptr);
@@ -337,15 +337,12 @@ TEST_P(Win32DialogKeys, EnterKeepsAPickMadeWithTheKeyboardEscapeDoesNot) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Win32DialogKeys,
-    ::testing::Values(KeyCase{"DownThenEnterStoresEjectCd", {VK_DOWN, VK_RETURN}, "01", "00"},
-                      KeyCase{"DownUpEnterStoresExploreCd", {VK_DOWN, VK_UP, VK_RETURN}, "00",
-                              "01"},
-                      KeyCase{"DownTabEnterStoresEjectCd", {VK_DOWN, VK_TAB, VK_RETURN}, "01",
-                              "00"},
-                      KeyCase{"DownThenEscapeStoresNothing", {VK_DOWN, VK_ESCAPE}, "<missing>",
-                              "01"},
-                      KeyCase{"DownThenTitleBarCloseStoresNothing", {VK_DOWN, 0}, "<missing>",
-                              "01"}),
+    ::testing::Values(
+        KeyCase{"DownThenEnterStoresEjectCd", {VK_DOWN, VK_RETURN}, "01", "00"},
+        KeyCase{"DownUpEnterStoresExploreCd", {VK_DOWN, VK_UP, VK_RETURN}, "00", "01"},
+        KeyCase{"DownTabEnterStoresEjectCd", {VK_DOWN, VK_TAB, VK_RETURN}, "01", "00"},
+        KeyCase{"DownThenEscapeStoresNothing", {VK_DOWN, VK_ESCAPE}, "<missing>", "01"},
+        KeyCase{"DownThenTitleBarCloseStoresNothing", {VK_DOWN, 0}, "<missing>", "01"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -40,7 +40,7 @@ protected:
     PictureTable pictures{16};
     Win32TrayShell shell{GetModuleHandleA(nullptr), pictures};
     Win32EventLoop loop{shell.window()};
-    Machine machine{shell,       sm.loop,     sm.drives,   sm.store,
+    Machine machine{shell,      sm.loop,     sm.drives,   sm.store,
                     sm.startup, sm.launcher, sm.regional, sm.dialogs};
     std::unique_ptr<App> app;
 };
@@ -86,8 +86,8 @@ void CALLBACK EndMenuSoon(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 TEST_F(TrayWindowTest, MainMenuComesUpAfterTheHiddenWindowIsBroughtForward) {
-    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40,
-                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(other, nullptr);
     SetForegroundWindow(other);
     g_steps.clear();
