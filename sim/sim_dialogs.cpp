@@ -30,6 +30,7 @@ void SimPropertiesView::clickCheck(DialogCheck box) {
 }
 
 void SimPropertiesView::pick(DialogCombo combo, int index) {
+    focus = combo;
     setSelection(combo, index);
     switch (combo) {
         case DialogCombo::Combo1:
@@ -47,6 +48,7 @@ void SimPropertiesView::pick(DialogCombo combo, int index) {
 }
 
 void SimPropertiesView::leave(DialogCombo combo) {
+    if (focus == combo) focus.reset();
     switch (combo) {
         case DialogCombo::Combo1:
             events_.onCombo1Validate();

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ public:
     bool text1Enabled() const override { return text1IsEnabled; }
     void setHideItemChecked(HideItem item, bool on) override { hideChecks[Index(item)] = on; }
     bool hideItemChecked(HideItem item) const override { return hideChecks[Index(item)]; }
+    std::optional<DialogCombo> focusedList() const override { return focus; }
     void show() override {
         ++showCalls;
         shown = true;
@@ -51,6 +53,8 @@ public:
     void clickCheck(DialogCheck box);         // toggles; Check1 reports its click
     void pick(DialogCombo combo, int index);  // a list entry; Combo2..4 report a click
     void leave(DialogCombo combo);            // focus moves on: Combo1..3 validate
+    // Enter, or OK pressed where the focus is: a list the user picked in keeps the focus
+    // until leave(). A mouse click on OK is leave() of that list first, then pressOk().
     void type(const std::string& text) { text1Value = text; }
     void pressOk() { events_.onOkClick(); }
     void pressClose() { events_.onCloseButton(); }
@@ -71,6 +75,7 @@ public:
     bool shown = false;
     int showCalls = 0;
     bool closed = false;
+    std::optional<DialogCombo> focus;  // set by pick, cleared by leave
     struct Popup {
         int x, y;
     };

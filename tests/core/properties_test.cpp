@@ -74,6 +74,75 @@ INSTANTIATE_TEST_SUITE_P(Cases, PropertiesClickAction,
                                            ClickActionCase{"NothingSelected", -1, "00", "00"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A click action picked with the keyboard: the focus is still in Combo1 when the dialog is
+// ended, by Enter (OK), by a mouse click on OK (the focus leaves the list first), or by
+// Escape or the close button.
+enum class Ending { Enter, ClickOk, Escape };
+
+struct KeyboardPickCase {
+    const char* name;
+    const char* storedOpenClick;  // before the dialog opens ("OpenExplore" is "01")
+    int picked;
+    Ending ending;
+    const char* openClick;  // stored afterwards
+    const char* openExplore;
+    int openClickWrites;  // how often "OpenClick" was written meanwhile
+};
+
+class PropertiesKeyboardPick : public PropertiesTest,
+                               public ::testing::WithParamInterface<KeyboardPickCase> {};
+
+TEST_P(PropertiesKeyboardPick, EnterKeepsThePickEscapeDoesNot) {
+    const KeyboardPickCase& c = GetParam();
+    if (c.storedOpenClick != nullptr) {
+        store({{"Settings", "OpenClick", c.storedOpenClick},
+               {"Settings", "OpenExplore", c.storedOpenClick[1] == '1' ? "00" : "01"}});
+    }
+    start();
+    SimPropertiesView& v = open();
+    sm.store.writes.clear();
+    v.pick(DialogCombo::Combo1, c.picked);
+    switch (c.ending) {
+        case Ending::Enter:
+            v.pressOk();
+            break;
+        case Ending::ClickOk:
+            v.leave(DialogCombo::Combo1);
+            v.pressOk();
+            break;
+        case Ending::Escape:
+            v.pressClose();
+            break;
+    }
+    EXPECT_TRUE(v.closed);
+    EXPECT_EQ(stored("OpenClick"), c.openClick);
+    EXPECT_EQ(stored("OpenExplore"), c.openExplore);
+    int writes = 0;
+    for (const auto& w : sm.store.writes) writes += w.key == "OpenClick" ? 1 : 0;
+    EXPECT_EQ(writes, c.openClickWrites);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PropertiesKeyboardPick,
+    ::testing::Values(
+        KeyboardPickCase{"EnterStoresEjectCd", nullptr, 1, Ending::Enter, "01", "00", 1},
+        KeyboardPickCase{"EnterStoresExploreCdOverEject", "01", 0, Ending::Enter, "00", "01", 1},
+        KeyboardPickCase{"ClickOnOkStoresItOnce", nullptr, 1, Ending::ClickOk, "01", "00", 1},
+        KeyboardPickCase{"EscapeKeepsWhatWasStored", "01", 0, Ending::Escape, "01", "00", 0},
+        KeyboardPickCase{"EscapeStoresNothingNew", nullptr, 1, Ending::Escape, "<missing>", "01",
+                         0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PropertiesTest, EnterWithTheFocusOutsideTheListsStoresOnlyOkSettings) {
+    start();
+    SimPropertiesView& v = open();
+    v.pick(DialogCombo::Combo1, 1);
+    v.leave(DialogCombo::Combo1);                 // on to a check box
+    sm.store.set("Settings", "OpenClick", "00");  // changed meanwhile by someone else
+    v.pressOk();
+    EXPECT_EQ(stored("OpenClick"), "00") << "OK ran a list's store step with no list focused";
+}
+
 struct DelayCase {
     const char* name;
     const char* typed;

@@ -162,6 +162,7 @@ struct ExitCase {
     const char* ejectOnShutdown;  // stored "EjectOnShutdown"
     bool discInDrive;
     bool ejects;
+    bool locked = false;  // every CD drive locked when the exit starts
 };
 
 class ExitRule : public Lifecycle, public testing::WithParamInterface<ExitCase> {};
@@ -173,15 +174,27 @@ TEST_P(ExitRule, EjectsThePrimaryDriveOnlyWithTheOptionAndADisc) {
     } else {
         sm.drives.add("D:\\");
     }
+    sm.drives.add("E:\\");
     sm.store.set("Settings", "OpenExplore", "01");
     sm.store.set("Settings", "EjectOnShutdown", c.ejectOnShutdown);
     App& a = start();
     sm.loop.advance(10'000);  // past the first disc watch tick (about 9.7 s)
     ASSERT_EQ(a.state.DiscPresent, c.discInDrive);
+    if (c.locked) {
+        a.onMenuCommand(MenuItemId::LockCD, 0);
+        ASSERT_TRUE(a.state.DrivesLocked);
+        ASSERT_TRUE(sm.drives.find("D:\\")->locked && sm.drives.find("E:\\")->locked);
+    }
 
     journal.clear();
     const std::uint64_t before = sm.loop.now();
-    a.onMenuCommand(MenuItemId::Exit, 0);
+    // The locked menu has no Exit: the end of the session or a close of the hidden window
+    // runs the shutdown then.
+    if (c.locked) {
+        a.shutdown();
+    } else {
+        a.onMenuCommand(MenuItemId::Exit, 0);
+    }
 
     EXPECT_TRUE(sm.loop.ended());
     EXPECT_FALSE(sm.shell.iconPresent);
@@ -193,6 +206,14 @@ TEST_P(ExitRule, EjectsThePrimaryDriveOnlyWithTheOptionAndADisc) {
     const int balloon = last("tray modify balloon");
     const int removed = first("tray delete");
     ASSERT_GE(unlock, 0) << "every exit unlocks, locked or not";
+    for (const char* root : {"D:\\", "E:\\"}) {
+        SCOPED_TRACE(root);
+        EXPECT_FALSE(sm.drives.find(root)->locked) << "a drive is left locked after the exit";
+        const int released = first(std::string("unlock \\\\.\\") + root[0] + ":");
+        EXPECT_GE(released, 0);
+        EXPECT_LT(released, removed);
+    }
+    EXPECT_FALSE(a.state.DrivesLocked);
     EXPECT_LT(unlock, ready);
     EXPECT_LT(ready, balloon);
     EXPECT_LT(balloon, removed) << "the balloon comes before the icon goes";
@@ -210,7 +231,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ExitCase{"OptionAndDisc", "01", true, true},
                     ExitCase{"OptionWithoutDisc", "01", false, false},
                     ExitCase{"DiscWithoutOption", "00", true, false},
-                    ExitCase{"OptionNotExactly01", "1", true, false}),
+                    ExitCase{"OptionNotExactly01", "1", true, false},
+                    ExitCase{"LockedWithOptionAndDisc", "01", true, true, true},
+                    ExitCase{"LockedWithoutOption", "00", true, false, true},
+                    ExitCase{"LockedWithoutDisc", "01", false, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Lifecycle, ExitRightAfterStartNeverEjects) {

@@ -372,5 +372,43 @@ TEST_F(TrayIconFixture, BalloonPictureFollowsEachColour) {
     }
 }
 
+TEST_F(TrayIconFixture, ARestartedShellGetsThePictureAndTipShownLastAndNoBalloon) {
+    struct Row {
+        const char* name;
+        std::function<void(TrayIcon&)> ops;  // after the add
+        std::uint32_t icon;
+        const char* tip;
+    };
+    const Row rows[] = {
+        {"the padlock",
+         [](TrayIcon& i) { i.TrayUpdateIcon("CD Drives are now locked", Picture::lock()); },
+         LogShell::kLockHandle, "CD Drives are now locked"},
+        {"a spin frame",
+         [](TrayIcon& i) { i.TrayUpdateIcon("Orvane E:\\", Picture::frameOf(2, 3)); },
+         LogShell::FrameHandle(2, 3), "Orvane E:\\"},
+        {"a balloon after Orvane Ready: its picture, the tip of before",
+         [](TrayIcon& i) {
+             i.TrayUpdateIcon("Orvane Ready", Picture::unlock());
+             i.TrayShowBalloon("Status: Disc Ready", "Disc Info: E:\\");
+         },
+         LogShell::FrameHandle(0, 0), "Orvane Ready"},
+        {"only the add", [](TrayIcon&) {}, LogShell::FrameHandle(0, 0), "Orvane"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        shell.records.clear();
+        icon.TrayAddIcon("Orvane");
+        row.ops(icon);
+        const TrayIconRecord again = ReshownChange(DecodeTrayRecord(last()));
+        EXPECT_EQ(again.uFlags, kIconFlags) << "picture and tip, never the balloon";
+        EXPECT_EQ(again.hIcon, row.icon);
+        EXPECT_EQ(FieldText(again.szTip), row.tip);
+        EXPECT_EQ(FieldText(again.szInfo), "");
+        EXPECT_EQ(again.dwInfoFlags, 0u);
+        EXPECT_EQ(again.uID, kTrayIconId);
+        EXPECT_EQ(again.uCallbackMessage, kTrayCallbackMessage);
+    }
+}
+
 }  // namespace
 }  // namespace orv

@@ -41,10 +41,10 @@ start_tray_display() {
     Xvfb :$display -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
     export DISPLAY=:$display
-    wait_until 10 xdpyinfo >/dev/null 2>&1 || { fail "X display :$display"; exit 1; }
+    wait_until 30 xdpyinfo >/dev/null 2>&1 || { fail "X display :$display"; exit 1; }
     trayer --edge top --align right --widthtype pixel --width 200 --height 24 >/dev/null 2>&1 &
     trayer_pid=$!
-    wait_until 10 sh -c 'xwininfo -root -tree | grep -q "\"panel\": (\"panel\" \"trayer\")"' ||
+    wait_until 30 sh -c 'xwininfo -root -tree | grep -q "\"panel\": (\"panel\" \"trayer\")"' ||
         { fail "trayer panel"; exit 1; }
 }
 

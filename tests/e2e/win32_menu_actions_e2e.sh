@@ -94,7 +94,7 @@ open_menu "$n"
 xdotool key Down Return
 # "E:\" quoted: the backslash before the closing quote is doubled, so the argument is E:\.
 check "Explore CD starts Explorer.exe with \"E:\\\\\" as its one argument" \
-    wait_until 10 log_grows_with 'app (null) cmdline L"Explorer.exe \"E:\\\\\""' "$n"
+    wait_until 10 log_grows_with 'app L"C:\\windows\\Explorer.exe" cmdline L"Explorer.exe \"E:\\\\\""' "$n"
 check "the explorer opens the disc's window \"$label (E:)\"" \
     wait_until 20 window_named "^$label \\(E:\\)\$"
 xdotool search --onlyvisible --name "^$label \\(E:\\)\$" windowclose >/dev/null 2>&1

@@ -235,8 +235,31 @@ void PropertiesPresenter::onHideItemClick(HideItem item) {
 
 void PropertiesPresenter::onOkClick() {
     if (!loaded_) return;
+    StoreFocusedList();
     SaveOkSettings();
     Unload();
+}
+
+void PropertiesPresenter::StoreFocusedList() {
+    // Enter presses OK while the focus is still in a list, and a list stores its choice
+    // only when the focus leaves it: a pick made with the keyboard would be lost. OK runs
+    // that list's store step first, exactly as leaving it would. A click on OK has already
+    // moved the focus away, so nothing runs twice. The close button stores nothing new.
+    const std::optional<DialogCombo> focused = view_->focusedList();
+    if (!focused) return;
+    switch (*focused) {
+        case DialogCombo::Combo1:
+            onCombo1Validate();
+            break;
+        case DialogCombo::Combo2:
+            onCombo2Validate();
+            break;
+        case DialogCombo::Combo3:
+            onCombo3Validate();
+            break;
+        case DialogCombo::Combo4:
+            break;  // stores its pick at once; it has no step of its own on leaving
+    }
 }
 
 void PropertiesPresenter::SaveOkSettings() {

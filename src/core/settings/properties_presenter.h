@@ -56,6 +56,7 @@ private:
     void SaveColourSetting();
     void SaveSpeedSetting();
     void SaveOkSettings();
+    void StoreFocusedList();
 
     App& app_;
     std::unique_ptr<PropertiesView> view_;

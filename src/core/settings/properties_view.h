@@ -3,6 +3,7 @@
 // The view holds widget state only; every decision lives in PropertiesPresenter.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace orv {
@@ -39,6 +40,10 @@ public:
 
     virtual void setHideItemChecked(HideItem item, bool on) = 0;
     virtual bool hideItemChecked(HideItem item) const = 0;
+
+    // The list that holds the keyboard focus inside the dialog (a drop-down combo's edit
+    // field counts as its combo), or nothing when the focus is on any other control.
+    virtual std::optional<DialogCombo> focusedList() const = 0;
 
     // Shows the dialog modeless, without an owner, centred (no-op when already shown).
     virtual void show() = 0;

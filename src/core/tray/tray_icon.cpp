@@ -152,6 +152,15 @@ void TrayIcon::TrayRemoveIcon() {
     send(TrayMessage::Delete);
 }
 
+TrayIconRecord ReshownChange(const TrayIconRecord& lastChange) {
+    TrayIconRecord again = lastChange;
+    again.uFlags = kIconFlags;
+    again.szInfo = BalloonTextField("");
+    again.szInfoTitle = BalloonTitleField("");
+    again.dwInfoFlags = 0;
+    return again;
+}
+
 void TrayIcon::TrayClearBalloon() {
     setBalloonHeader();
     record_.szInfo = BalloonTextField("");

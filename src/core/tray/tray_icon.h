@@ -46,6 +46,11 @@ TrayIconRecord DecodeTrayRecord(const TrayRecordBytes& bytes);
 // holds none (a tip of 128 characters or more).
 std::string FieldText(const std::string& field);
 
+// The change a restarted shell is given right after the icon is added again: the picture
+// and tip that `lastChange` left showing (the record holds both even when that change was
+// a balloon), and never a balloon, which was shown once already.
+TrayIconRecord ReshownChange(const TrayIconRecord& lastChange);
+
 class TrayIcon {
 public:
     // `colour` is the main window's Change_Colour, read at each operation that sets the

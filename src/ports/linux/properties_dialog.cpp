@@ -110,6 +110,20 @@ bool QtPropertiesView::hideItemChecked(HideItem item) const {
     return window_ && window_->hideAction(item)->isChecked();
 }
 
+std::optional<DialogCombo> QtPropertiesView::focusedList() const {
+    if (!window_) return std::nullopt;
+    // The control that has the focus within the dialog, even while another window is active.
+    const QWidget* focus = window_->focusWidget();
+    if (focus == nullptr) return std::nullopt;
+    for (DialogCombo which :
+         {DialogCombo::Combo1, DialogCombo::Combo2, DialogCombo::Combo3, DialogCombo::Combo4}) {
+        const QComboBox* combo = window_->combo(which);
+        // An editable combo may hand the focus to its edit field, a child of the combo.
+        if (focus == combo || combo->isAncestorOf(focus)) return which;
+    }
+    return std::nullopt;
+}
+
 void QtPropertiesView::show() {
     if (!window_) return;
     if (window_->isVisible()) {

@@ -28,6 +28,7 @@ public:
     bool text1Enabled() const override;
     void setHideItemChecked(HideItem item, bool on) override;
     bool hideItemChecked(HideItem item) const override;
+    std::optional<DialogCombo> focusedList() const override;
     void show() override;
     void popupMoreMenu(int xTwips, int yTwips) override;
     void close() override;

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+#include "ports/win32/system_library.h"
+
 namespace orv::w32 {
 
 namespace {
@@ -27,11 +29,12 @@ using MciSendString = decltype(&mciSendStringA);
 // mciSendStringA from winmm.dll, loaded the first time a tray moves and kept for the run.
 // Most runs never move a tray, and loading the library at start (with the sound libraries
 // it pulls in) delays the icon and costs memory. Null while the library cannot be loaded;
-// the next door command tries again.
+// the next door command tries again. Only the system folder's copy is loaded, never one
+// left beside the program or in the current folder.
 MciSendString DoorCommandSender() {
     static MciSendString send = nullptr;
     if (send != nullptr) return send;
-    HMODULE library = LoadLibraryA("winmm.dll");
+    HMODULE library = LoadSystemLibrary("winmm.dll");
     if (library == nullptr) return nullptr;
     const FARPROC found = GetProcAddress(library, "mciSendStringA");
     send = reinterpret_cast<MciSendString>(reinterpret_cast<void*>(found));

@@ -8,6 +8,7 @@ add_library(orvane_win32_os STATIC
   ${CMAKE_CURRENT_LIST_DIR}/regional.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup_entry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/system_library.cpp
 )
 target_link_libraries(orvane_win32_os PUBLIC orvane_core PRIVATE advapi32 kernel32)
 target_include_directories(orvane_win32_os PUBLIC ${PROJECT_SOURCE_DIR}/src)

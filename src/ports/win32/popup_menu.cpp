@@ -68,13 +68,19 @@ HMENU BuildPopupMenu(const Menu& menu) {
     return popup;
 }
 
+UINT PopupMenuFlags(MenuAlign align) {
+    // The choice comes back as WM_COMMAND to the owner (no TPM_RETURNCMD), and only the
+    // left button picks an item.
+    return TPM_LEFTBUTTON |
+           (align == MenuAlign::RightEdgeAtPointer ? TPM_RIGHTALIGN : TPM_LEFTALIGN);
+}
+
 void TrackPopupAtPointer(HWND owner, const Menu& menu, MenuAlign align) {
     HMENU popup = BuildPopupMenu(menu);
     if (popup == nullptr) return;
     POINT at{};
     GetCursorPos(&at);
-    const UINT flags =
-        TPM_LEFTBUTTON | (align == MenuAlign::RightEdgeAtPointer ? TPM_RIGHTALIGN : TPM_LEFTALIGN);
+    const UINT flags = PopupMenuFlags(align);
     // Without the owner in the foreground the menu would stay open after a click
     // elsewhere; the WM_NULL lets the next click after it reach its target normally.
     SetForegroundWindow(owner);

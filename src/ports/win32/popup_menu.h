@@ -29,6 +29,9 @@ std::string MenuCaptionText(const std::string& caption);
 // submenu, built from its children. The caller destroys it with DestroyMenu.
 HMENU BuildPopupMenu(const Menu& menu);
 
+// The TrackPopupMenu flags for a menu placed by `align` at the pointer.
+UINT PopupMenuFlags(MenuAlign align);
+
 // Shows `menu` at the pointer, owned by `owner`, items chosen with the left button. The
 // owner comes to the foreground first and gets a WM_NULL afterwards, so the menu closes
 // when the user clicks elsewhere. The choice arrives later as WM_COMMAND at `owner`.

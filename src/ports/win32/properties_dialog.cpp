@@ -11,6 +11,7 @@
 #include "ports/win32/dialog_font.h"
 #include "ports/win32/dialog_layout.h"
 #include "ports/win32/event_loop.h"
+#include "ports/win32/system_library.h"
 
 namespace orv::w32 {
 
@@ -81,11 +82,11 @@ using InitControls = decltype(&InitCommonControlsEx);
 // Loads comctl32.dll and registers its window classes (the tooltip among them) the first
 // time a dialog is built; the library stays for the run. Only the dialog uses it, so the
 // program does not pay for it at start. A failure is tried again with the next dialog,
-// which meanwhile simply has no tooltips.
+// which meanwhile simply has no tooltips. Only the system folder's copy is loaded.
 void PrepareCommonControls() {
     static bool ready = false;
     if (ready) return;
-    HMODULE library = LoadLibraryA("comctl32.dll");
+    HMODULE library = LoadSystemLibrary("comctl32.dll");
     if (library == nullptr) return;
     const FARPROC found = GetProcAddress(library, "InitCommonControlsEx");
     const auto init = reinterpret_cast<InitControls>(reinterpret_cast<void*>(found));
@@ -280,6 +281,18 @@ void Win32PropertiesView::setHideItemChecked(HideItem item, bool on) {
 
 bool Win32PropertiesView::hideItemChecked(HideItem item) const {
     return hideChecked_[static_cast<std::size_t>(item)];
+}
+
+std::optional<DialogCombo> Win32PropertiesView::focusedList() const {
+    HWND focus = GetFocus();
+    if (window_ == nullptr || focus == nullptr) return std::nullopt;
+    for (DialogCombo combo :
+         {DialogCombo::Combo1, DialogCombo::Combo2, DialogCombo::Combo3, DialogCombo::Combo4}) {
+        HWND box = control(ControlIdOf(combo));
+        // A drop-down combo's focus is in its edit field, a child of the combo.
+        if (box != nullptr && (focus == box || IsChild(box, focus))) return combo;
+    }
+    return std::nullopt;
 }
 
 void Win32PropertiesView::show() {

@@ -77,10 +77,8 @@ void Win32TrayShell::restoreIcon() {
     if (!lastAdd_) return;
     SendTrayRecord(TrayMessage::Add, *lastAdd_);
     if (!lastModify_) return;
-    // The picture and tip come back; a balloon already shown is not announced twice.
-    TrayIconRecord again = DecodeTrayRecord(*lastModify_);
-    again.uFlags &= ~kNifInfo;
-    SendTrayRecord(TrayMessage::Modify, EncodeTrayRecord(again));
+    SendTrayRecord(TrayMessage::Modify,
+                   EncodeTrayRecord(ReshownChange(DecodeTrayRecord(*lastModify_))));
 }
 
 void Win32TrayShell::hideFromTaskList() {

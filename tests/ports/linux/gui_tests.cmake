@@ -16,6 +16,8 @@ add_executable(orvane_linux_gui_tests
 target_include_directories(orvane_linux_gui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(orvane_linux_gui_tests PRIVATE orvane_linux_gui orvane_sim Qt6::Test Qt6::DBus
                                              GTest::gtest_main)
+# The dialog's keyboard test runs the core's presenter on the simulated machine.
+target_link_libraries(orvane_linux_gui_tests PRIVATE orvane_sim)
 include(GoogleTest)
 gtest_discover_tests(orvane_linux_gui_tests DISCOVERY_TIMEOUT 30
                      PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)

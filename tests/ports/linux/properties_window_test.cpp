@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -16,6 +17,7 @@
 
 #include "ports/linux/properties_dialog.h"
 #include "qt_test_app.h"
+#include "sim/sim_machine.h"
 
 namespace orv::lnx {
 namespace {
@@ -274,6 +276,94 @@ TEST_F(PropertiesDialogTest, TitleBarCloseGoesToThePresenterWhichClosesTheWindow
     window->close();  // as the title-bar button does
     EXPECT_EQ(events.seen, Strings{"CloseButton"});
     EXPECT_TRUE(window->isVisible()) << "only the presenter's close() takes the window down";
+}
+
+// The dialog behind the core's presenter on a simulated machine: what a click action picked
+// with the keyboard leaves in the store when the dialog is ended by Enter or Escape.
+struct KeyboardRig {
+    struct Factory : DialogFactory {
+        std::unique_ptr<PropertiesView> createPropertiesView(PropertiesEvents& e) override {
+            auto view = std::make_unique<QtPropertiesView>(e);
+            last = view.get();
+            return view;
+        }
+        QtPropertiesView* last = nullptr;
+    };
+    KeyboardRig() {
+        sm.store.set("Settings", "OpenExplore", "01");  // "Explore CD" is selected at load
+        sm.drives.add("D:\\");
+        app = std::make_unique<App>(machine);
+        sm.loop.setApp(app.get());
+        app->start();
+        app->onMenuCommand(MenuItemId::Properties, 0);
+    }
+    ~KeyboardRig() {
+        sm.loop.setApp(nullptr);
+        app.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::string stored(const char* key) const {
+        return sm.store.get("Settings", key).value_or("<missing>");
+    }
+    sim::SimMachine sm;
+    Factory factory;
+    Machine machine{sm.shell,   sm.loop,     sm.drives,   sm.store,
+                    sm.startup, sm.launcher, sm.regional, factory};
+    std::unique_ptr<App> app;
+};
+
+TEST(PropertiesKeyboard, EnterKeepsAPickMadeWithTheKeyboardEscapeDoesNot) {
+    test::QtApp();
+    constexpr Qt::Key kTitleBarClose = Qt::Key_unknown;  // not a key: the title bar's close
+    struct Row {
+        const char* name;
+        std::vector<Qt::Key> keys;  // typed into the click-action list, which has the focus
+        const char* openClick;      // stored afterwards
+        const char* openExplore;
+    };
+    const Row rows[] = {
+        {"Down then Enter stores Eject CD", {Qt::Key_Down, Qt::Key_Return}, "01", "00"},
+        {"Down then keypad Enter stores Eject CD", {Qt::Key_Down, Qt::Key_Enter}, "01", "00"},
+        {"Down, Up, Enter stores Explore CD",
+         {Qt::Key_Down, Qt::Key_Up, Qt::Key_Return},
+         "00",
+         "01"},
+        {"Down then Tab and Enter stores Eject CD",
+         {Qt::Key_Down, Qt::Key_Tab, Qt::Key_Return},
+         "01",
+         "00"},
+        {"Down then Escape stores nothing", {Qt::Key_Down, Qt::Key_Escape}, "<missing>", "01"},
+        {"Down then the title bar's close stores nothing",
+         {Qt::Key_Down, kTitleBarClose},
+         "<missing>",
+         "01"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        KeyboardRig rig;
+        ASSERT_NE(rig.factory.last, nullptr);
+        QPointer<PropertiesWindow> window = rig.factory.last->window();
+        ASSERT_NE(window, nullptr);
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QComboBox* list = window->combo(DialogCombo::Combo1);
+        list->setFocus();
+        ASSERT_EQ(list->currentIndex(), 0);
+        for (Qt::Key key : row.keys) {
+            if (key == kTitleBarClose) {
+                window->close();
+                QCoreApplication::processEvents();
+                continue;
+            }
+            QWidget* target = QApplication::focusWidget();
+            ASSERT_NE(target, nullptr);
+            QTest::keyClick(target, key);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_TRUE(window.isNull() || !window->isVisible()) << "the dialog is still open";
+        EXPECT_EQ(rig.stored("OpenClick"), row.openClick);
+        EXPECT_EQ(rig.stored("OpenExplore"), row.openExplore);
+    }
 }
 
 }  // namespace

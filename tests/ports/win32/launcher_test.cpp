@@ -140,6 +140,68 @@ TEST_F(LauncherTest, DocumentOpensThroughItsAssociationMaximized) {
     DeleteFileA(report.c_str());
 }
 
+TEST_F(LauncherTest, BareProgramNameRunsOnlyFromTheSystemOrPathFolders) {
+    // Copies of this program under names no system folder holds: one in the current folder,
+    // one beside this program, one in a folder of PATH. A command naming the program bare
+    // (as an association may) runs only the PATH copy, with its command line unchanged.
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    const std::string base =
+        std::string(temp) + "orvane-bare-" + std::to_string(GetCurrentProcessId());
+    const std::string current = base + "-current";
+    const std::string onPath = base + "-path";
+    CreateDirectoryA(current.c_str(), nullptr);
+    CreateDirectoryA(onPath.c_str(), nullptr);
+    const std::string self = SelfPath();
+    const std::string ownFolder = self.substr(0, self.find_last_of('\\'));
+    char oldCurrent[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, oldCurrent);
+    const DWORD pathSize = GetEnvironmentVariableA("PATH", nullptr, 0);
+    std::string oldPath(pathSize, '\0');
+    oldPath.resize(GetEnvironmentVariableA("PATH", oldPath.data(), pathSize));
+    SetCurrentDirectoryA(current.c_str());
+    SetEnvironmentVariableA("PATH", (onPath + ";" + oldPath).c_str());
+
+    const struct {
+        const char* name;
+        std::string folder;
+        const char* program;  // without ".exe", as the command names it
+        bool runs;
+    } cases[] = {
+        {"in the current folder", current, "orvanebarecurrent", false},
+        {"beside this program", ownFolder, "orvanebareown", false},
+        {"in a PATH folder", onPath, "orvanebarepath", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string copy = c.folder + "\\" + c.program + ".exe";
+        ASSERT_TRUE(CopyFileA(self.c_str(), copy.c_str(), FALSE)) << copy;
+        const std::string report = FreshReportPath(c.program);
+        const std::string command =
+            std::string(c.program) + " --report-start \"" + report + "\" one";
+        EXPECT_EQ(launcher.startProcess(command, WindowState::NormalFocused), c.runs);
+        if (c.runs) {
+            const std::string text = WaitForReport(report);
+            EXPECT_NE(text.find("arg=one\n"), std::string::npos) << text;
+        }
+        DeleteFileA(report.c_str());
+    }
+
+    SetCurrentDirectoryA(oldCurrent);
+    SetEnvironmentVariableA("PATH", oldPath.c_str());
+    for (const auto& c : cases) {
+        const std::string copy = c.folder + "\\" + c.program + ".exe";
+        // The started copy may still be ending; its file goes once it has.
+        for (int k = 0; k < 300 && !DeleteFileA(copy.c_str()) &&
+                        GetFileAttributesA(copy.c_str()) != INVALID_FILE_ATTRIBUTES;
+             ++k) {
+            Sleep(100);
+        }
+    }
+    RemoveDirectoryA(current.c_str());
+    RemoveDirectoryA(onPath.c_str());
+}
+
 TEST_F(LauncherTest, ProgramFolderAndNameDescribeThisExecutable) {
     const std::string folder = launcher.programFolder();
     const std::string name = launcher.programName();
