@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "core/app/app.h"
+#include "ports/linux/one_instance.h"
 #include "ports/linux/port_factory.h"
 
 int main(int argc, char** argv) {
@@ -10,6 +11,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Orvane"));
     // Closing the Properties dialog must not end a program that lives in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
+    // A second start (autostart and a manual start) leaves quietly: two would fight over
+    // the drives' lock state and the settings file.
+    orv::lnx::OneInstance instance;
+    if (instance.another()) return 0;
 
     orv::lnx::PortFactory port;
     orv::App app(port.machine());
