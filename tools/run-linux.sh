@@ -64,7 +64,7 @@ mkdir -p "$ART"
 STAMP=$(date +%Y%m%d-%H%M%S)
 shot() {  # shot NAME WHAT: a screenshot of the whole display
     local file="$ART/run-$STAMP-$1.png"
-    import -window root "$file" 2>/dev/null && echo "run-linux: screenshot of $2: $(pwd)/$file"
+    import -window root "$file" 2>/dev/null && echo "run-linux: screenshot of $2: $(realpath "$file")"
 }
 if [ -n "$(docked_icon)" ]; then
     sleep 2  # past the start-up spin
