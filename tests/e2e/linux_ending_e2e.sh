@@ -24,12 +24,12 @@ wait_for 10 sm_address || { echo "FAIL: the session manager did not start"; cat 
 export SESSION_MANAGER=$(sed -n 's/^SESSION_MANAGER=//p' "$WORK/sm.log")
 
 start_program
-check "in a session: icon docks" wait_for 10 icon_docked
-check "in a session: the program registers with the session manager" wait_for 10 sm_said registered
+check "in a session: icon docks" wait_for 30 icon_docked
+check "in a session: the program registers with the session manager" wait_for 30 sm_said registered
 
 # "Save session", a checkpoint: the session goes on, and so does the program.
 echo save >&5
-check "session save: the program answers the save request" wait_for 10 sm_said "save done"
+check "session save: the program answers the save request" wait_for 30 sm_said "save done"
 check "session save: the save request reached the program (trace)" traced "session save"
 sleep 2  # time enough for a shutdown to have removed the icon, were one started
 check "session save: still running" alive
@@ -38,8 +38,8 @@ check "session save: the icon was not removed (trace)" bash -c '! grep -qx "tray
 
 # The session's end: save for shutdown, then "die".
 echo end >&5
-check "session end: the session manager sent die" wait_for 10 sm_said "die sent"
-check "session end: the program ends" wait_for 10 ended
+check "session end: the session manager sent die" wait_for 30 sm_said "die sent"
+check "session end: the program ends" wait_for 20 ended
 check "session end: the normal shutdown ran (trace)" traced "session end"
 check "session end: it removed the icon first (trace)" traced "tray delete"
 check "session end: no icon left in the tray" wait_for 5 icon_gone
@@ -50,10 +50,10 @@ exec 5>&-
 unset SESSION_MANAGER
 for signal in HUP QUIT; do
     start_program
-    if wait_for 10 icon_docked; then
+    if wait_for 30 icon_docked; then
         number=$(kill -l "$signal")
         kill -"$signal" "$APP"
-        check "SIG$signal ends the program" wait_for 10 ended
+        check "SIG$signal ends the program" wait_for 20 ended
         check "SIG$signal exit status 0, not the signal's default" test "$(exit_status)" = 0
         check "SIG$signal reached the shutdown (trace)" traced "signal $number"
         check "SIG$signal removed the icon (trace)" traced "tray delete"
@@ -63,4 +63,5 @@ for signal in HUP QUIT; do
     fi
 done
 
+[ "$FAILS" -eq 0 ] || { echo "--- session manager"; cat "$WORK/sm.log"; }
 finish

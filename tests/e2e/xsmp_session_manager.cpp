@@ -78,8 +78,7 @@ void OnGetProperties(SmsConn sms, SmPointer) {
     SmsReturnProperties(sms, 0, nullptr);
 }
 
-Status OnNewClient(SmsConn sms, SmPointer, unsigned long* mask, SmsCallbacks* callbacks,
-                   char**) {
+Status OnNewClient(SmsConn sms, SmPointer, unsigned long* mask, SmsCallbacks* callbacks, char**) {
     // The connection was accepted (and is watched) before its SM protocol was set up.
     Client* client = nullptr;
     for (Client* known : g_clients) {

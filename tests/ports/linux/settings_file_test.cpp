@@ -103,35 +103,54 @@ TEST_P(DamagedFileTest, LosesOnlyWhatIsDamagedAndIsKeptAsideBeforeARewrite) {
 INSTANTIATE_TEST_SUITE_P(
     Table, DamagedFileTest,
     ::testing::Values(
-        DamagedFile{"BadByteInAValue", Replaced(kGoodFile, "CDColour=2", "CDColour=2\xff"), {},
-                    {"CDColour", "2\xff"}, true},
-        DamagedFile{"BadByteInAKey", Replaced(kGoodFile, "Speed=", "Spe\xff" "ed="), {"Speed"}},
+        DamagedFile{"BadByteInAValue",
+                    Replaced(kGoodFile, "CDColour=2", "CDColour=2\xff"),
+                    {},
+                    {"CDColour", "2\xff"},
+                    true},
+        DamagedFile{"BadByteInAKey",
+                    Replaced(kGoodFile, "Speed=",
+                             "Spe\xff"
+                             "ed="),
+                    {"Speed"}},
         DamagedFile{"BadByteInTheFirstRunMark",
-                    Replaced(kGoodFile, "OpenExplore=", "Open\xe9xplore="), {"OpenExplore"}},
-        DamagedFile{"BadByteInASectionName", Replaced(kGoodFile, "[HideMenu]", "[Hide\xffMenu]"),
+                    Replaced(kGoodFile, "OpenExplore=", "Open\xe9xplore="),
+                    {"OpenExplore"}},
+        DamagedFile{"BadByteInASectionName",
+                    Replaced(kGoodFile, "[HideMenu]", "[Hide\xffMenu]"),
                     {"HideHelpMenu"}},
         DamagedFile{"UnclosedSectionDoesNotLendItsKeysToTheOneBefore",
-                    Replaced(kGoodFile, "[HideMenu]", "[HideMenu"), {"HideHelpMenu"}},
+                    Replaced(kGoodFile, "[HideMenu]", "[HideMenu"),
+                    {"HideHelpMenu"}},
         DamagedFile{"LineWithoutEquals",
-                    Replaced(kGoodFile, "CDColour=2\n", "CDColour=2\nwritten by hand\n"), {}},
+                    Replaced(kGoodFile, "CDColour=2\n", "CDColour=2\nwritten by hand\n"),
+                    {}},
         DamagedFile{"KeyBeforeAnySection", "Stray=1\n" + kGoodFile, {}},
         DamagedFile{"TruncatedLastLine",
                     kGoodFile.substr(0, kGoodFile.size() - std::string("Menu=1\n").size()),
                     {"HideHelpMenu"}},
-        DamagedFile{"NulByte", Replaced(kGoodFile, "Speed=20", std::string("Speed=2\0" "0", 9)),
+        DamagedFile{"NulByte",
+                    Replaced(kGoodFile, "Speed=20",
+                             std::string("Speed=2\0"
+                                         "0",
+                                         9)),
                     {"Speed"}},
         DamagedFile{"BinaryGarbage",
-                    std::string("\x7f" "ELF\0\0\x01\x02garbage", 16),
+                    std::string("\x7f"
+                                "ELF\0\0\x01\x02garbage",
+                                16),
                     {"OpenExplore", "LoadStartup", "CDColour", "Speed", "HideHelpMenu"}},
         DamagedFile{"SecondCopyOfAKey", kGoodFile + "[Settings]\nSpeed=75\n", {}, {}, false},
         DamagedFile{"CrlfLineEnds",
                     [] {
                         std::string crlf;
-                        for (char ch : kGoodFile) crlf += ch == '\n' ? std::string("\r\n")
-                                                                      : std::string(1, ch);
+                        for (char ch : kGoodFile)
+                            crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
                         return crlf;
                     }(),
-                    {}, {}, true},
+                    {},
+                    {},
+                    true},
         DamagedFile{"ByteOrderMark", "\xEF\xBB\xBF" + kGoodFile, {}, {}, true}),
     [](const ::testing::TestParamInfo<DamagedFile>& info) { return std::string(info.param.name); });
 
@@ -202,7 +221,8 @@ TEST_F(SettingsFileTest, ALinkToWhatIsNoFileIsLeftAloneAndWritesStayInMemory) {
     IniSettingsStore store(path);
     EXPECT_FALSE(store.write("Orvane", "Settings", "Speed", "20"));
     EXPECT_EQ(store.read("Orvane", "Settings", "Speed"), "20");
-    struct stat link {}, sink {};
+    struct stat link {
+    }, sink{};
     ASSERT_EQ(::lstat(path.c_str(), &link), 0);
     EXPECT_TRUE(S_ISLNK(link.st_mode));
     ASSERT_EQ(::lstat((folder / "sink").c_str(), &sink), 0);
@@ -244,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct LinkCase {
     const char* name;
     std::vector<std::pair<std::string, std::string>> links;  // link -> what it names
-    std::string file;                                       // where the text must land
+    std::string file;                                        // where the text must land
 };
 
 class LinkedFileTest : public ::testing::TestWithParam<LinkCase> {};
@@ -276,7 +296,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, LinkedFileTest,
     ::testing::Values(
         LinkCase{"Relative", {{"Orvane.ini", "dotfiles/orvane.ini"}}, "dotfiles/orvane.ini"},
-        LinkCase{"Chain", {{"Orvane.ini", "middle"}, {"middle", "dotfiles/orvane.ini"}},
+        LinkCase{"Chain",
+                 {{"Orvane.ini", "middle"}, {"middle", "dotfiles/orvane.ini"}},
                  "dotfiles/orvane.ini"},
         LinkCase{"NamesAFileNotMadeYet", {{"Orvane.ini", "dotfiles/new.ini"}}, "dotfiles/new.ini"}),
     [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
