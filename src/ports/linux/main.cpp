@@ -7,14 +7,16 @@
 #include "ports/linux/port_factory.h"
 
 int main(int argc, char** argv) {
+    // A second start (autostart and a manual start) leaves quietly: two would fight over
+    // the drives' lock state and the settings file. It leaves before it connects to the
+    // display or registers with the session manager.
+    orv::lnx::OneInstance instance;
+    if (instance.another()) return 0;
+
     QApplication qt(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvane"));
     // Closing the Properties dialog must not end a program that lives in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
-    // A second start (autostart and a manual start) leaves quietly: two would fight over
-    // the drives' lock state and the settings file.
-    orv::lnx::OneInstance instance;
-    if (instance.another()) return 0;
 
     orv::lnx::PortFactory port;
     orv::App app(port.machine());
