@@ -21,8 +21,11 @@ win32: deps
 	@cmake --preset win32 >/dev/null
 	@cmake --build --preset win32 -j $(JOBS)
 
-run: linux
-	@bash tools/run-linux.sh
+# The program alone (no tests, no benchmarks), in its own build folder.
+run: deps-run
+	@cmake --preset linux-run >/dev/null
+	@cmake --build --preset linux-run -j $(JOBS)
+	@ORVANE_PROGRAM=build/linux-run/orvane bash tools/run-linux.sh
 
 test: deps
 	@$(MAKE) --no-print-directory linux win32

@@ -77,6 +77,32 @@ if watch_dialog_spin "$pid" orvane '("orvane" "Orvane")' orvane "$WORK/spin"; th
 fi
 kill -KILL "$pid" 2>/dev/null
 
+# The steady state: both programs docked and idle with no CD drive for STEADY_S seconds
+# (five minutes unless BENCH_STEADY_SECONDS says otherwise). Ours should not write its
+# settings file once: the disc watch stores the same "PrimaryCD" on every tick.
+STEADY_S=${BENCH_STEADY_SECONDS:-300}
+echo "bench: linux: steady state, ${STEADY_S} s idle with no drive"
+wait_for 10 no_icon '("orvane" "Orvane")'
+steady_ours=$("$TOOLS/dock_time" orvane -- "$ORV" 2>>"$WORK/dock.log" | awk '{print $2}')
+steady_bare=$("$TOOLS/dock_time" bare_qt_tray -- "$BARE" 2>>"$WORK/dock.log" | awk '{print $2}')
+PIDS+=($steady_ours $steady_bare)
+if [ -n "$steady_ours" ] && [ -n "$steady_bare" ]; then
+    sleep 5  # the start-up spin and the start's own writes are over
+    o1=$(cpu_ms "$steady_ours") b1=$(cpu_ms "$steady_bare")
+    ow1=$(wakeups "$steady_ours") bw1=$(wakeups "$steady_bare")
+    writes=$("$TOOLS/file_writes" "$XDG_CONFIG_HOME/Orvane" Orvane.ini "$STEADY_S")
+    o2=$(cpu_ms "$steady_ours") b2=$(cpu_ms "$steady_bare")
+    ow2=$(wakeups "$steady_ours") bw2=$(wakeups "$steady_bare")
+    record L.steady_writes.ours "$(value_of writes "$writes")"
+    record L.steady_cpu.ours "$(awk -v a="$o1" -v b="$o2" 'BEGIN {printf "%.3f", b - a}')"
+    record L.steady_cpu.bare "$(awk -v a="$b1" -v b="$b2" 'BEGIN {printf "%.3f", b - a}')"
+    record L.steady_wakeups.ours "$((ow2 - ow1))"
+    record L.steady_wakeups.bare "$((bw2 - bw1))"
+else
+    echo "bench: linux: the steady-state programs did not dock"
+fi
+kill -KILL $steady_ours $steady_bare 2>/dev/null
+
 echo "bench: linux: disc-watch read and Pause(2000)"
 vol=$("$TOOLS/volume_read" /dev/sr0 20000)
 record L.volume_us.ours "$(value_of volume_query_us "$vol")"

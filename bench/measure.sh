@@ -19,6 +19,11 @@ cpu_ms() {
     cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ns += $1} END {printf "%.3f\n", ns / 1e6}'
 }
 
+# Times the process's threads went to sleep and were woken (voluntary context switches).
+wakeups() {
+    cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches:/ {n += $2} END {print n + 0}'
+}
+
 # Resident memory of the process in KiB.
 rss_kib() { awk '/^VmRSS:/ {print $2}' /proc/"$1"/status 2>/dev/null; }
 

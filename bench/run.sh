@@ -4,7 +4,8 @@
 # private X display with an XEmbed tray. Prints a table and writes it to build/bench/.
 
 # Environment: BENCH_LINUX_BUILD, BENCH_WIN32_BUILD (default build/linux, build/win32),
-# BENCH_RUNS (5), BENCH_IDLE_SECONDS (30), BENCH_PORTS ("linux win32"), BENCH_OUT.
+# BENCH_RUNS (5), BENCH_IDLE_SECONDS (30), BENCH_PORTS ("linux win32"), BENCH_OUT,
+# BENCH_STEADY_SECONDS (300: the Linux steady-state span, settings-file writes counted).
 set -uo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -32,7 +33,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for tool in dock_time frame_watch exit_cost volume_read bare_qt_tray; do
+for tool in dock_time frame_watch exit_cost volume_read bare_qt_tray file_writes; do
     [ -x "$TOOLS/$tool" ] || { echo "bench: $TOOLS/$tool is missing (make linux first)"; exit 1; }
 done
 for tool in Xvfb trayer xdotool xwininfo; do

@@ -20,15 +20,17 @@ want_test+=(libkmod2 libacl1 libcap2 libssl3 libselinux1 libpcre2-8-0 libzstd1 l
 # package's checks, the Windows resource readers.
 want_run+=(zlib1g-dev)
 want_test+=(dpkg-dev fakeroot file lintian desktop-file-utils appstream icoutils unzip)
+# The end-to-end test's small X session manager is built on the session management library.
+want_test+=(libsm-dev libice-dev)
 
 case "${1:-all}" in
   run) want=("${want_run[@]}") ;;
   *) want=("${want_run[@]}" "${want_test[@]}") ;;
 esac
 
-SUDO=""
-[ "$(id -u)" = 0 ] || SUDO="sudo"
-export DEBIAN_FRONTEND=noninteractive
+# sudo drops exported variables, so the non-interactive front end goes on each command line.
+SUDO=(env DEBIAN_FRONTEND=noninteractive)
+[ "$(id -u)" = 0 ] || SUDO=(sudo env DEBIAN_FRONTEND=noninteractive)
 
 missing=()
 for p in "${want[@]}"; do
@@ -36,9 +38,20 @@ for p in "${want[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "install-deps: installing ${missing[*]}"
-if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
-  dpkg --print-foreign-architectures | grep -qx i386 || $SUDO dpkg --add-architecture i386
+# The 32-bit Wine packages exist only as a foreign architecture of an amd64 host; elsewhere
+# (an arm64 host, say) they are left out rather than breaking the whole install.
+if [ "$(dpkg --print-architecture)" != amd64 ]; then
+  kept=()
+  for p in "${missing[@]}"; do [[ $p == *:i386 ]] || kept+=("$p"); done
+  missing=("${kept[@]}")
+  [ ${#missing[@]} -eq 0 ] && exit 0
+elif printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
+  dpkg --print-foreign-architectures | grep -qx i386 || "${SUDO[@]}" dpkg --add-architecture i386
 fi
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+
+echo "install-deps: installing ${missing[*]}"
+# An install interrupted earlier (Ctrl-C, a lost connection) leaves dpkg half done, and then
+# every apt-get refuses to run until it is finished.
+"${SUDO[@]}" dpkg --configure -a
+"${SUDO[@]}" apt-get update -qq
+"${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What `make run` runs: the Linux program on this desktop when there is one ($DISPLAY set);
-# otherwise on a private virtual display with a tray, with a screenshot after a few seconds
-# and the way to look at that display, until Ctrl-C.
+# otherwise on a private virtual display with a tray and a scratch settings folder (the
+# user's own ~/.config, session bus and running copy are left alone), with two screenshots
+# (the docked icon, the open menu) and the way to look at that display, until Ctrl-C.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 PROG=${ORVANE_PROGRAM:-build/linux/orvane}
@@ -35,14 +36,51 @@ setsid trayer --edge top --align right --widthtype pixel --width 200 --height 24
 PIDS+=($!)
 sleep 1
 
+# A private session: settings, autostart entry and instance lock in the scratch folder, and
+# no session bus, so the icon docks in this display's tray and not on the user's desktop.
+export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime"
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset SESSION_MANAGER
+
 "$PROG" &
 APP=$!
-sleep 4
-mkdir -p build/linux/artifacts
-SHOT=build/linux/artifacts/run-$(date +%Y%m%d-%H%M%S).png
-import -window root "$SHOT" 2>/dev/null && echo "run-linux: screenshot: $(pwd)/$SHOT"
+# "X Y W H" of the program's window docked in trayer's panel; nothing until it docks.
+docked_icon() {
+    xwininfo -root -tree 2>/dev/null | awk '
+        function depth(line) { match(line, /^ */); return RLENGTH }
+        /"panel": \("panel" "trayer"\)/ { panel = depth($0); next }
+        panel && depth($0) <= panel { panel = 0 }
+        panel && depth($0) > panel && /\("orvane" "Orvane"\)/ {
+            if (match($0, /[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+-?[0-9]+\+-?[0-9]+/)) {
+                split(substr($0, RSTART, RLENGTH), parts, /[ x+]+/)
+                print parts[5], parts[6], parts[1], parts[2]; exit
+            }
+        }'
+}
+for _ in $(seq 150); do [ -n "$(docked_icon)" ] && break; sleep 0.1; done
+ART="$(dirname "$PROG")/artifacts"
+mkdir -p "$ART"
+STAMP=$(date +%Y%m%d-%H%M%S)
+shot() {  # shot NAME WHAT: a screenshot of the whole display
+    local file="$ART/run-$STAMP-$1.png"
+    import -window root "$file" 2>/dev/null && echo "run-linux: screenshot of $2: $(realpath "$file")"
+}
+if [ -n "$(docked_icon)" ]; then
+    sleep 2  # past the start-up spin
+    shot icon "the docked icon"
+    read -r IX IY IW IH <<<"$(docked_icon)"
+    xdotool mousemove $((IX + IW / 2)) $((IY + IH / 2)) click 3
+    sleep 1
+    shot menu "the open menu"
+    xdotool key Escape
+else
+    echo "run-linux: the icon did not dock within 15 s" >&2
+    shot nodock "the display"
+fi
 cat <<HINT
-run-linux: Orvane runs on the virtual display $DISPLAY (tray at the top right).
+run-linux: Orvane runs on the virtual display $DISPLAY (tray at the top right), with its
+  settings in $XDG_CONFIG_HOME (removed at the end).
   Drive it:  DISPLAY=$DISPLAY xdotool search --class orvane
              DISPLAY=$DISPLAY xdotool mousemove 1010 12 click 3
   Watch it:  x11vnc -display $DISPLAY -localhost   (then a VNC viewer on localhost:5900)

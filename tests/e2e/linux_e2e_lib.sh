@@ -50,6 +50,9 @@ PIDS+=($!)
 # The session the program sees: its own settings folder, no session bus (Qt then docks
 # through XEmbed and balloons beside the icon), and the trace of what the shell was told.
 export XDG_CONFIG_HOME="$WORK/config"
+# Its own runtime folder, so the one-instance lock is this script's alone.
+mkdir -m 700 "$WORK/runtime"
+export XDG_RUNTIME_DIR="$WORK/runtime"
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 export ORVANE_TRACE=1
 unset SESSION_MANAGER

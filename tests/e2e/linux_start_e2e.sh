@@ -2,7 +2,8 @@
 # End-to-end test of the Linux program's start on a private X display with an XEmbed tray:
 # the first start writes the settings file and the autostart entry, a second start keeps
 # them and shows the stored colour, the disc information balloon appears beside the icon,
-# and a damaged settings file or a settings folder that cannot be made does not stop it.
+# a damaged settings file keeps what can be read and turns nothing back on, and a settings
+# folder that cannot be made does not stop it.
 # Usage: linux_start_e2e.sh PROGRAM [ARTIFACTS_DIR]
 set -uo pipefail
 
@@ -73,16 +74,33 @@ else
 fi
 stop_program
 
-# ---- A damaged store: set aside, a new one written ----------------------------------------
+# ---- A damaged store: what can be read is kept, nothing is turned back on ----------------
+# The user turned "start at login" off; then a hand edit left a line that is no setting.
+printf '[Desktop Entry]\nType=Application\nName=Orvane\nExec=%s\nX-GNOME-Autostart-enabled=false\nHidden=true\n' \
+    "$(realpath "$PROG")" >"$ENTRY"
+ENTRY_BEFORE=$(cksum <"$ENTRY")
+printf '[Settings]\nOpenExplore=01\nLoadStartup=00\nCDColour=2\nSpeed=35\nPrimaryCD=\nnot a setting \377\n' >"$INI"
+STORE_BEFORE=$(cksum <"$INI")
+start_program
+check "damaged line: icon docks" wait_for 10 icon_docked
+check "damaged line: the stored colour still shows (bronze)" traced "tray add tip=Orvane icon=0x102"
+sleep 2  # the start-up's writes are done by now
+check "damaged line: the store is left as it was" test "$(cksum <"$INI")" = "$STORE_BEFORE"
+check "damaged line: the autostart entry stays off" test "$(cksum <"$ENTRY")" = "$ENTRY_BEFORE"
+stop_program
+
+# Nothing readable at all: the first-run mark is lost with the rest, so this is no first run.
 { printf '\0\377\376[Settings\001]\n'; head -c 256 /dev/urandom; } >"$INI"
 DAMAGED=$(cksum <"$INI")
 start_program
 check "damaged store: icon docks" wait_for 10 icon_docked
 set_aside() { ls "$XDG_CONFIG_HOME"/Orvane/Orvane.ini.corrupt-* 2>/dev/null | head -n1; }
 set_aside_made() { [ -n "$(set_aside)" ]; }
-check "damaged store: kept aside under a new name" wait_for 5 set_aside_made
+check "damaged store: kept aside before it is rewritten" wait_for 15 set_aside_made
 check "damaged store: kept aside unchanged" test "$(cksum <"$(set_aside)")" = "$DAMAGED"
-check "damaged store: a new store is written" wait_for 5 settings_hold OpenExplore=01 Speed=35
+check "damaged store: no first-run values seeded" \
+    bash -c '! grep -q "^LoadStartup=" "$1"' _ "$INI"
+check "damaged store: the autostart entry stays off" test "$(cksum <"$ENTRY")" = "$ENTRY_BEFORE"
 stop_program
 
 # ---- A settings folder that cannot be made -------------------------------------------------

@@ -75,38 +75,51 @@ void IniDocument::overlay(const IniDocument& other) {
     }
 }
 
-std::optional<IniDocument> ParseIni(const std::string& bytes) {
-    std::string text = bytes;
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);  // a byte order mark
-    if (text.find('\0') != std::string::npos || !IsUtf8(text)) return std::nullopt;
-
-    IniDocument document;
+IniReading ReadIni(const std::string& bytes) {
+    IniReading reading;
+    std::size_t from = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;  // a byte order mark
+    // Which section the lines belong to; nullopt before the first and after one whose
+    // name cannot be read, so that its keys are not filed under the section before it.
     std::optional<std::string> section;
-    std::size_t from = 0;
-    while (from < text.size()) {
-        std::size_t to = text.find('\n', from);
-        if (to == std::string::npos) to = text.size();
-        std::string line = text.substr(from, to - from);
+    while (from < bytes.size()) {
+        std::size_t to = bytes.find('\n', from);
+        if (to == std::string::npos) to = bytes.size();
+        std::string line = bytes.substr(from, to - from);
         from = to + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         line = Trim(line);
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-        if (line.front() == '[') {
-            if (line.back() != ']' || line.size() < 3) return std::nullopt;
-            section = UnescapeIniText(line.substr(1, line.size() - 2));
+        // A NUL never comes from this program (it writes \x00): the line is not text.
+        bool readable = line.find('\0') == std::string::npos;
+        if (readable && line.front() == '[') {
+            readable = line.back() == ']' && line.size() >= 3 && IsUtf8(line);
+            section = readable ? std::optional(UnescapeIniText(line.substr(1, line.size() - 2)))
+                               : std::nullopt;
+            if (!readable) reading.complete = false;
             continue;
         }
-        const std::size_t equals = line.find('=');
-        if (equals == std::string::npos || !section) return std::nullopt;
-        const std::string key = Trim(line.substr(0, equals));
-        if (key.empty()) return std::nullopt;
-        const std::string keyName = UnescapeIniText(key);
-        // The first of two equal keys is the one a reader has always seen; keep it.
-        if (!document.get(*section, keyName)) {
-            document.set(*section, keyName, UnescapeIniText(Trim(line.substr(equals + 1))));
+        const std::size_t equals = readable ? line.find('=') : std::string::npos;
+        const std::string key = equals == std::string::npos ? "" : Trim(line.substr(0, equals));
+        if (equals == std::string::npos || !section || key.empty() || !IsUtf8(key)) {
+            reading.complete = false;
+            continue;
         }
+        const std::string keyName = UnescapeIniText(key);
+        // The first of two equal keys is the one a reader has always seen; keep it. The
+        // second is lost at the next rewrite, so the file counts as not wholly read.
+        if (reading.document.get(*section, keyName)) {
+            reading.complete = false;
+            continue;
+        }
+        reading.document.set(*section, keyName, UnescapeIniText(Trim(line.substr(equals + 1))));
     }
-    return document;
+    return reading;
+}
+
+std::optional<IniDocument> ParseIni(const std::string& bytes) {
+    IniReading reading = ReadIni(bytes);
+    if (!reading.complete) return std::nullopt;
+    return std::move(reading.document);
 }
 
 std::string SerializeIni(const IniDocument& document) {

@@ -1,6 +1,6 @@
 // The settings file's text: sections of key=value lines, with an escape scheme that lets a
 // value of any bytes round-trip (line breaks, NUL, outer blanks, bytes that are not UTF-8).
-// Parsing is strict so that a damaged or foreign file is recognised rather than half read.
+// A damaged file is read as far as it can be, and the reader says whether anything was lost.
 #pragma once
 
 #include <optional>
@@ -31,8 +31,18 @@ private:
     std::vector<Section> sections_;
 };
 
-// nullopt when `bytes` is not a settings file: a NUL byte, text that is not UTF-8, a line
-// that is none of blank, comment, [section] or key=value, or a value outside any section.
+// What could be read of a settings file, as desktop INI readers read one: every well-formed
+// key in a well-formed section keeps its value (a value's bytes as they are, UTF-8 or not),
+// and any other line is skipped. `complete` is false when a line was skipped: one holding a
+// NUL byte, a section name or key that is not UTF-8, a line that is none of blank, comment,
+// [section] or key=value, a key outside any (readable) section, or a second copy of a key.
+// A byte order mark and CRLF line ends are read as the text they frame.
+struct IniReading {
+    IniDocument document;
+    bool complete = true;
+};
+IniReading ReadIni(const std::string& bytes);
+// The document when nothing had to be skipped; nullopt otherwise.
 std::optional<IniDocument> ParseIni(const std::string& bytes);
 std::string SerializeIni(const IniDocument& document);
 

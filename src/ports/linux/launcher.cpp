@@ -26,6 +26,15 @@ ClassesValue StringValue(const std::string& text) {
     return value;
 }
 
+// Read once, at start-up: once an upgrade has replaced the program's file, the link reads
+// ".../orvane (deleted)", and that must never reach the autostart entry's Exec line.
+std::string ReadLink(const std::string& path) {
+    std::vector<char> buffer(4096);
+    const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) return {};
+    return std::string(buffer.data(), static_cast<std::size_t>(n));
+}
+
 }  // namespace
 
 LinuxLauncher::LinuxLauncher()
@@ -36,7 +45,7 @@ LinuxLauncher::LinuxLauncher(XdgDirs dirs, std::shared_ptr<Mounter> mounter,
     : associations_(std::move(dirs)),
       mounter_(std::move(mounter)),
       mountInfo_(std::move(mountInfoPath)),
-      exePath_(std::move(exePath)) {}
+      executable_(ReadLink(exePath)) {}
 
 bool LinuxLauncher::startProcess(const std::string& commandLine, WindowState) {
     const std::optional<std::vector<std::string>> arguments = SplitExecLine(commandLine);
@@ -69,10 +78,7 @@ ClassesValue LinuxLauncher::queryClassesValue(const std::string& subKey,
 }
 
 std::string LinuxLauncher::executablePath() const {
-    std::vector<char> buffer(4096);
-    const ssize_t n = ::readlink(exePath_.c_str(), buffer.data(), buffer.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) return {};
-    return std::string(buffer.data(), static_cast<std::size_t>(n));
+    return executable_;
 }
 
 std::string LinuxLauncher::programFolder() {

@@ -43,7 +43,7 @@ private:
     Associations associations_;
     std::shared_ptr<Mounter> mounter_;
     std::string mountInfo_;
-    std::string exePath_;
+    std::string executable_;  // the program's path as it was at start-up
 };
 
 }  // namespace orv::lnx

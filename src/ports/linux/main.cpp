@@ -5,12 +5,19 @@
 #include "core/app/app.h"
 #include "ports/linux/command_line.h"
 #include "ports/linux/held_locks.h"
+#include "ports/linux/one_instance.h"
 #include "ports/linux/port_factory.h"
 
 int main(int argc, char** argv) {
     if (const auto answered = orv::lnx::AnswerCommandLine(argc, argv)) return *answered;
+    // A second start (autostart and a manual start) leaves quietly: two would fight over
+    // the drives' lock state and the settings file. It leaves before it connects to the
+    // display or registers with the session manager.
+    orv::lnx::OneInstance instance;
+    if (instance.another()) return 0;
     // Door locks must not outlive the program on any way out it can still act on.
     orv::lnx::InstallLastResortUnlock();
+
     QApplication qt(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvane"));
     // Closing the Properties dialog must not end a program that lives in the tray.

@@ -104,11 +104,12 @@ void PropertiesWindow::build() {
     place(checks_[2], 240, 1320, 3975, 255);
     checks_[3] = newCheck(f, "Auto Explore CD when Closed");
     place(checks_[3], 240, 1680, 3975, 255);
-    checks_[1] = newCheck(f, "Load Orvane on Windows Startup");
+    // Linux's own moments, not Windows': the session's login and logout (same settings).
+    checks_[1] = newCheck(f, "Load Orvane at login");
     place(checks_[1], 240, 2040, 3615, 255);
-    checks_[4] = newCheck(f, "Eject Primary CD on Windows Logoff/Shutdown");
+    checks_[4] = newCheck(f, "Eject Primary CD at logout/shutdown");
     place(checks_[4], 240, 2400, 3855, 255);
-    checks_[5] = newCheck(f, "Pop-up Disc information on Windows Startup");
+    checks_[5] = newCheck(f, "Pop-up Disc information at login");
     place(checks_[5], 240, 2760, 4455, 255);
     auto* rule = new QFrame(f);
     rule->setFrameShape(QFrame::HLine);

@@ -19,6 +19,9 @@ namespace {
 
 int g_pipe[2] = {-1, -1};
 
+// kill's default, Ctrl-C, the terminal gone (the session's terminal closed), Ctrl-\.
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+
 extern "C" void OnSignal(int number) {
     const int saved = errno;
     const char byte = static_cast<char>(number);
@@ -38,25 +41,24 @@ SessionEnd::SessionEnd(std::function<void()> shutdown) : shutdown_(std::move(shu
         action.sa_handler = OnSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        ::sigaction(SIGTERM, &action, nullptr);
-        ::sigaction(SIGINT, &action, nullptr);
+        for (int number : kEndingSignals) ::sigaction(number, &action, nullptr);
     }
-    // The session manager asks every client to save before the session ends; this program
-    // has nothing to save but runs its exit there, as at log-off, without cancelling.
+    // A save request comes for "Save session", for checkpoints, and before a logout the
+    // user may still cancel: the session goes on, so the program does too. It has nothing
+    // to save. The session's real end quits the application, which comes to aboutToQuit.
     auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (gui != nullptr) {
-        connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
-            Trace("session end");
-            shutdown_();
-        });
+        connect(gui, &QGuiApplication::commitDataRequest, this,
+                [](QSessionManager&) { Trace("session save"); });
     }
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
-            [this] { shutdown_(); });
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+        Trace("session end");
+        shutdown_();
+    });
 }
 
 SessionEnd::~SessionEnd() {
-    signal(SIGTERM, SIG_DFL);
-    signal(SIGINT, SIG_DFL);
+    for (int number : kEndingSignals) signal(number, SIG_DFL);
 }
 
 void SessionEnd::onSignalPipe() {

@@ -1,6 +1,7 @@
-// The ways the desktop ends the program other than "Exit Orvane": SIGTERM and SIGINT, and
-// the session manager's end of session. Each runs the core's shutdown, so the drives are
-// unlocked and the icon leaves the tray before the process goes.
+// The ways the desktop ends the program other than "Exit Orvane": SIGTERM, SIGINT, SIGHUP
+// and SIGQUIT, and the session's end (the session manager's "die"). Each runs the core's
+// shutdown, so the drives are unlocked and the icon leaves the tray before the process
+// goes. A session manager's save request is no end: the program runs on.
 #pragma once
 
 #include <QObject>

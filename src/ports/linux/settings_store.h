@@ -15,9 +15,17 @@
 namespace orv::lnx {
 
 // Every write replaces the file atomically, so a crash or a full disc never costs the other
-// values. A file that cannot be read or parsed reads as missing keys and is renamed aside
-// (Orvane.ini.corrupt-<time>) rather than overwritten. A write that cannot reach the disc
-// returns false and is kept in memory, so the program works on with what the user chose.
+// values; a write of the value already stored, with nothing else pending, touches nothing.
+// A symbolic link stays a link and the file it points to is replaced.
+// A damaged file is read as far as it can be (ReadIni), and it is kept aside
+// (Orvane.ini.corrupt-<time>) before the first rewrite that would drop any of its lines.
+// A path that is no regular file (a FIFO, a folder, a device) is never opened for reading,
+// and a file over 1 MiB is not read: both count as damaged files of which nothing could be
+// read. Only the first-run mark ([Settings] OpenExplore) can fail to read: when it is
+// missing from a damaged file, or from a file that holds other settings, no one can say this
+// is a first run, and a first run's seeding would turn back on what the user turned off.
+// A write that cannot reach the disc returns false and is kept in memory, so the program
+// works on with what the user chose.
 // The application name is not looked at: "Orvane" is the only one, and this file is its.
 class IniSettingsStore : public SettingsStore {
 public:
@@ -31,6 +39,8 @@ public:
 
     const std::string& filePath() const { return path_; }
 
+    static constexpr std::size_t kMaxFileBytes = 1 << 20;
+
 private:
     struct Stamp {
         bool exists = false;
@@ -40,20 +50,22 @@ private:
         timespec modified{};
         bool operator==(const Stamp& other) const;
     };
-    // Re-reads the file when it changed since the last look; sets a damaged one aside.
+    // Re-reads the file when it changed since the last look.
     void refresh();
     static Stamp StampOf(const std::string& path);
-    // Renames the damaged file aside; false when it is still in place.
+    // Keeps the damaged file where the user can find it; false when that failed.
     bool setAside();
+    bool markerInDoubt() const;
 
     std::string path_;
     WriteFunction write_;
     Stamp stamp_;
     IniDocument onDisc_;
-    IniDocument unsaved_;          // writes that could not reach the disc this session
-    bool damagedInPlace_ = false;  // a damaged file that could not be renamed aside
+    IniDocument unsaved_;      // writes that could not reach the disc this session
+    bool damaged_ = false;     // the file on disc could not be wholly read
+    bool keptAside_ = false;   // ...and a copy of it is already kept aside
+    bool linkedAway_ = false;  // a symbolic link to something that is no regular file
 };
-
 // Where the user's settings file lives: $XDG_CONFIG_HOME/Orvane/Orvane.ini.
 std::string DefaultSettingsPath();
 

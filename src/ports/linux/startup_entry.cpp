@@ -42,10 +42,11 @@ void AutostartEntry::saveString(std::uint32_t root, const std::string& keyPath,
     }
     // Off: the entry stays, disabled, with the program it named. With no entry there is
     // nothing that could start the program, and nothing to write.
-    const std::optional<std::string> old = ReadWholeFile(path_);
-    if (!old) return;
+    // Never opened blocking: a FIFO in its place would hang the program.
+    const OwnFile old = ReadOwnFile(path_, 1 << 20);
+    if (old.status != OwnFile::Read) return;
     std::string program;
-    if (auto exec = FindKey(ReadGroup(*old, "Desktop Entry"), "Exec")) {
+    if (auto exec = FindKey(ReadGroup(old.bytes, "Desktop Entry"), "Exec")) {
         if (auto arguments = SplitExecLine(UnescapeString(*exec))) program = arguments->front();
     }
     // The Exec line doubles a percent sign; the path itself holds a single one.

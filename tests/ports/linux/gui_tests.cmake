@@ -34,8 +34,27 @@ if(ORVANE_XVFB AND ORVANE_TRAYER AND ORVANE_XDOTOOL)
   add_test(NAME linux_start_e2e
            COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/linux_start_e2e.sh
                    $<TARGET_FILE:orvane> ${CMAKE_BINARY_DIR}/artifacts)
+  # The end: a small XSMP session manager asks for a save, then ends the session; signals.
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(ORVANE_SM REQUIRED IMPORTED_TARGET sm ice)
+  add_executable(orvane_test_session_manager
+                 ${PROJECT_SOURCE_DIR}/tests/e2e/xsmp_session_manager.cpp)
+  target_link_libraries(orvane_test_session_manager PRIVATE PkgConfig::ORVANE_SM)
+  add_test(NAME linux_ending_e2e
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/linux_ending_e2e.sh
+                   $<TARGET_FILE:orvane> $<TARGET_FILE:orvane_test_session_manager>
+                   ${CMAKE_BINARY_DIR}/artifacts)
+  # A second start beside the first, after a crash, and without $XDG_RUNTIME_DIR.
+  add_test(NAME linux_one_instance_e2e
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/linux_one_instance_e2e.sh
+                   $<TARGET_FILE:orvane> ${CMAKE_BINARY_DIR}/artifacts)
+  # What `make run` runs without a display: screenshots, and the user's folders untouched.
+  add_test(NAME linux_run_script_e2e
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/linux_run_script_e2e.sh
+                   $<TARGET_FILE:orvane>)
   # Each of their waits is bounded; each script takes about 20 to 25 s.
-  set_tests_properties(linux_tray_e2e linux_start_e2e
+  set_tests_properties(linux_tray_e2e linux_start_e2e linux_ending_e2e linux_one_instance_e2e
+                       linux_run_script_e2e
                        PROPERTIES TIMEOUT 90 LABELS e2e RUN_SERIAL TRUE)
 endif()
 

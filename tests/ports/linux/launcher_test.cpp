@@ -211,6 +211,11 @@ TEST_F(LauncherTest, ProgramFolderAndNameComeFromTheExecutableLink) {
     LinuxLauncher l = launcher();
     EXPECT_EQ(l.programFolder(), "/opt/orvane dir");
     EXPECT_EQ(l.programName(), "orvane");
+    // An upgrade replaced the file: the link now names a deleted file, the path stays.
+    ASSERT_EQ(::unlink((folder / "exe").c_str()), 0);
+    ASSERT_EQ(::symlink("/opt/orvane dir/orvane (deleted)", (folder / "exe").c_str()), 0);
+    EXPECT_EQ(l.programFolder(), "/opt/orvane dir");
+    EXPECT_EQ(l.programName(), "orvane");
 
     LinuxLauncher missing(dirs(), mounter, folder / "proc/mountinfo", folder / "no-link");
     EXPECT_EQ(missing.programFolder(), "");

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ports/linux/atomic_file.h"
 
@@ -51,6 +53,15 @@ public:
     }
     std::string read(const std::string& relative) const {
         return ReadWholeFile(*this / relative).value_or("<missing>");
+    }
+    // The names in the folder itself that start with `prefix`.
+    std::vector<std::string> names(const std::string& prefix) const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+            const std::string name = entry.path().filename();
+            if (name.rfind(prefix, 0) == 0) found.push_back(name);
+        }
+        return found;
     }
 
 private:

@@ -12,6 +12,7 @@ add_executable(orvane_linux_os_tests
   ${CMAKE_CURRENT_LIST_DIR}/help_folder_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/launcher_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/regional_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings_file_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_store_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup_entry_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/volume_label_test.cpp

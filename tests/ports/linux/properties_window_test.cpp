@@ -222,6 +222,14 @@ TEST_F(PropertiesDialogTest, StartsAsDesignedWithItsListsAndCaptions) {
         EXPECT_EQ(combo->currentIndex(), -1) << "a drop-down list starts with nothing selected";
         EXPECT_FALSE(combo->isEditable());
     }
+    // The check boxes name Linux's moments: login and logout, not Windows start-up.
+    QStringList checks;
+    for (int k = 0; k < 6; ++k) checks << window->check(static_cast<DialogCheck>(k))->text();
+    EXPECT_EQ(
+        checks,
+        (QStringList{"Close CD Tray after", "Load Orvane at login",
+                     "Close Tray when mouse is moves over CD Icon", "Auto Explore CD when Closed",
+                     "Eject Primary CD at logout/shutdown", "Pop-up Disc information at login"}));
     QStringList hides;
     for (int k = 0; k < 6; ++k) hides << window->hideAction(static_cast<HideItem>(k))->text();
     EXPECT_EQ(hides,

@@ -1,10 +1,13 @@
-// The INI settings store: odd values round-trip, damaged files are set aside and never
-// overwritten, and failed writes (no folder, a full disc) lose nothing.
+// The INI settings store: odd values round-trip, writes of an unchanged value stay off the
+// disc, and failed writes (no folder, a full disc) lose nothing. Damaged, odd and linked
+// files: settings_file_test.cpp.
 #include "ports/linux/settings_store.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,16 +20,6 @@ namespace orv::lnx {
 namespace {
 
 using test::ScratchFolder;
-
-// The damaged files set aside beside the settings file.
-std::vector<std::string> SetAside(const ScratchFolder& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-        const std::string name = entry.path().filename();
-        if (name.rfind("Orvane.ini.corrupt-", 0) == 0) names.push_back(name);
-    }
-    return names;
-}
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
@@ -95,62 +88,68 @@ TEST_F(SettingsStoreTest, TheFirstRunCreatesTheFolder) {
     EXPECT_EQ(folder.read("config/Orvane/Orvane.ini"), "[Settings]\nOpenExplore=01\n");
 }
 
-struct DamagedFile {
+// What a write does on the disc: how often the writer was called, and whether the file is
+// still the one it was (same inode, same modification time).
+struct QuietWrite {
     const char* name;
-    std::string content;
+    std::string before;  // the file at the start ("" for none)
+    bool discFullFirst;  // an earlier write of another value failed and is pending
+    std::string key, value;
+    bool touchesDisc;
 };
 
-TEST_F(SettingsStoreTest, ADamagedFileReadsAsMissingIsSetAsideAndNewWritesWork) {
-    const DamagedFile cases[] = {
-        {"binary bytes", std::string("\x7f"
-                                     "ELF\0\0\x01\x02garbage",
-                                     16)},
-        {"not UTF-8", "[Settings]\nOpenExplore=\xff\xfe\n"},
-        {"a line that is no setting", "[Settings]\nOpenExplore=01\nthis is not a setting\n"},
-        {"a value before any section", "OpenExplore=01\n[Settings]\n"},
-        {"an unclosed section", "[Settings\nOpenExplore=01\n"},
-    };
-    for (const DamagedFile& c : cases) {
-        SCOPED_TRACE(c.name);
-        ScratchFolder own;
-        const std::string file = own.write("Orvane.ini", c.content);
-        IniSettingsStore store(file);
-        EXPECT_EQ(store.read("Orvane", "Settings", "OpenExplore"), "");
-        const std::vector<std::string> aside = SetAside(own);
-        ASSERT_EQ(aside.size(), 1u);
-        EXPECT_EQ(own.read(aside[0]), c.content);  // kept byte for byte
+class QuietWriteTest : public ::testing::TestWithParam<QuietWrite> {};
 
-        EXPECT_TRUE(store.write("Orvane", "Settings", "OpenExplore", "01"));
-        EXPECT_EQ(store.read("Orvane", "Settings", "OpenExplore"), "01");
-        EXPECT_EQ(own.read(aside[0]), c.content);
-        EXPECT_EQ(SetAside(own).size(), 1u);
+TEST_P(QuietWriteTest, WritingTheStoredValueAgainDoesNoIo) {
+    const QuietWrite& c = GetParam();
+    ScratchFolder own;
+    const std::string file = own / "Orvane.ini";
+    if (!c.before.empty()) own.write("Orvane.ini", c.before);
+    int writes = 0;
+    bool full = c.discFullFirst;
+    IniSettingsStore store(file, [&](int fd, const void* data, std::size_t size) -> ssize_t {
+        ++writes;
+        if (full) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return ::write(fd, data, size);
+    });
+    if (c.discFullFirst) {
+        ASSERT_FALSE(store.write("Orvane", "Settings", "CDColour", "3"));
+        full = false;
+    }
+    struct stat old {};
+    ::stat(file.c_str(), &old);
+    const int writesBefore = writes;
+    ASSERT_TRUE(store.write("Orvane", "Settings", c.key, c.value));
+    struct stat now {};
+    ::stat(file.c_str(), &now);
+    const bool sameFile = old.st_ino == now.st_ino && old.st_mtim.tv_sec == now.st_mtim.tv_sec &&
+                          old.st_mtim.tv_nsec == now.st_mtim.tv_nsec;
+    EXPECT_EQ(writes > writesBefore, c.touchesDisc);
+    EXPECT_EQ(!sameFile, c.touchesDisc);
+    EXPECT_EQ(IniSettingsStore(file).read("Orvane", "Settings", c.key), c.value);
+    if (c.discFullFirst) {
+        EXPECT_EQ(IniSettingsStore(file).read("Orvane", "Settings", "CDColour"), "3");
     }
 }
 
-TEST_F(SettingsStoreTest, TwoDamagedFilesInOneSecondAreBothKept) {
-    IniSettingsStore store(path);
-    folder.write("Orvane.ini", std::string("\0first", 6));
-    EXPECT_EQ(store.read("Orvane", "Settings", "Speed"), "");
-    folder.write("Orvane.ini", std::string("\0second", 7));
-    EXPECT_EQ(store.read("Orvane", "Settings", "Speed"), "");
-    std::vector<std::string> contents;
-    for (const std::string& name : SetAside(folder)) contents.push_back(folder.read(name));
-    std::sort(contents.begin(), contents.end());
-    EXPECT_EQ(contents,
-              (std::vector<std::string>{std::string("\0first", 6), std::string("\0second", 7)}));
-}
-
-TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsSetAsideToo) {
-    // A folder where the file should be: opening works, reading does not (even for root).
-    ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
-    folder.write("Orvane.ini/inside", "kept");
-    IniSettingsStore store(path);
-    EXPECT_EQ(store.read("Orvane", "Settings", "CDColour"), "");
-    ASSERT_EQ(SetAside(folder).size(), 1u);
-    EXPECT_EQ(folder.read(SetAside(folder)[0] + "/inside"), "kept");
-    EXPECT_TRUE(store.write("Orvane", "Settings", "CDColour", "1"));
-    EXPECT_EQ(folder.read("Orvane.ini"), "[Settings]\nCDColour=1\n");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, QuietWriteTest,
+    ::testing::Values(
+        QuietWrite{"SameValue", "[Settings]\nPrimaryCD=/dev/sr0\n", false, "PrimaryCD",
+                   "/dev/sr0", false},
+        QuietWrite{"SameEmptyValue", "[Settings]\nPrimaryCD=\n", false, "PrimaryCD", "", false},
+        QuietWrite{"SameValueInAFileWithADamagedLine", "[Settings]\nPrimaryCD=\nhand-written\n",
+                   false, "PrimaryCD", "", false},
+        QuietWrite{"AnotherValue", "[Settings]\nPrimaryCD=/dev/sr0\n", false, "PrimaryCD",
+                   "/dev/sr1", true},
+        QuietWrite{"AnEmptyValueNotYetStored", "[Settings]\nSpeed=20\n", false, "PrimaryCD", "",
+                   true},
+        QuietWrite{"SameValueWithAnEarlierWritePending", "[Settings]\nPrimaryCD=\n", true,
+                   "PrimaryCD", "", true}),
+    [](const ::testing::TestParamInfo<QuietWrite>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsStoreTest, AnUnwritableFolderFailsWritesAndKeepsThemForTheSession) {
     // The settings folder would have to be made inside a plain file: it never can be.

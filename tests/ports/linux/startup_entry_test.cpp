@@ -1,8 +1,11 @@
 // The autostart entry: on writes a Desktop Entry that starts the program by its path, off
-// keeps the file and hides it, and calls for other keys change nothing.
+// keeps the file and hides it, a linked entry stays a link, a FIFO is never waited on, and
+// calls for other keys change nothing.
 #include "ports/linux/startup_entry.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "os_test_folder.h"
 #include "ports/linux/desktop_entry.h"
@@ -95,6 +98,39 @@ TEST_F(AutostartTest, OtherKeysAndValuesAreNotOurs) {
         entry.saveString(c.root, c.key, c.value, "/usr/bin/orvane");
         EXPECT_EQ(file(), "<missing>") << c.name;
     }
+}
+
+TEST_F(AutostartTest, ALinkedEntryStaysALinkOnAndOff) {
+    MakeFolders(folder / "config/autostart");
+    MakeFolders(folder / "dotfiles");
+    ASSERT_EQ(::symlink("../../dotfiles/orvane.desktop",
+                        (folder / "config/autostart/orvane.desktop").c_str()),
+              0);
+    for (const std::string program : {"/usr/bin/orvane", ""}) {
+        SCOPED_TRACE(program);
+        entry.saveString(kHkeyCurrentUser, kRunKey, "Orvane", program);
+        struct stat link {};
+        ASSERT_EQ(::lstat((folder / "config/autostart/orvane.desktop").c_str(), &link), 0);
+        EXPECT_TRUE(S_ISLNK(link.st_mode));
+        EXPECT_EQ(folder.read("dotfiles/orvane.desktop"),
+                  AutostartFileText("/usr/bin/orvane", !program.empty()));
+    }
+}
+
+// Runs in a child process, so that a blocking open ends in the alarm, not in a hung test.
+void SwitchOffBesideAFifo(const std::string& path) {
+    ::alarm(20);
+    AutostartEntry(path).saveString(kHkeyCurrentUser, kRunKey, "Orvane", "");
+    AutostartEntry(path).saveString(kHkeyCurrentUser, kRunKey, "Orvane", "/usr/bin/orvane");
+    struct stat info {};
+    std::exit(::lstat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode) ? 0 : 1);
+}
+
+TEST_F(AutostartTest, AFifoInTheEntrysPlaceIsNeitherWaitedOnNorReplaced) {
+    MakeFolders(folder / "config/autostart");
+    ASSERT_EQ(::mkfifo((folder / "config/autostart/orvane.desktop").c_str(), 0600), 0);
+    EXPECT_EXIT(SwitchOffBesideAFifo(folder / "config/autostart/orvane.desktop"),
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(AutostartTest, AnUnwritableFolderIsSilent) {
