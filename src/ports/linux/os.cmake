@@ -56,5 +56,11 @@ target_link_libraries(orvane-eject-guard PRIVATE orvane_linux_os)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/59-orvane-eject-guard.rules.in
                ${CMAKE_CURRENT_BINARY_DIR}/59-orvane-eject-guard.rules @ONLY)
 install(TARGETS orvane-eject-guard DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/orvane)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/59-orvane-eject-guard.rules
+# The installed rule names the helper under the prefix in force at install time (`cmake
+# --install --prefix`, the package's /usr), not the one configured for the build tree.
+install(CODE "
+  set(ORVANE_EJECT_GUARD \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}/orvane/orvane-eject-guard\")
+  configure_file(\"${CMAKE_CURRENT_LIST_DIR}/59-orvane-eject-guard.rules.in\"
+                 \"${CMAKE_CURRENT_BINARY_DIR}/installed/59-orvane-eject-guard.rules\" @ONLY)")
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/installed/59-orvane-eject-guard.rules
         DESTINATION ${ORVANE_UDEV_RULES_DIR})
