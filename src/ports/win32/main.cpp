@@ -4,17 +4,9 @@
 #include <windows.h>
 
 #include "core/app/app.h"
+#include "ports/win32/one_instance.h"
 #include "ports/win32/port_factory.h"
 #include "ports/win32/system_library.h"
-
-namespace {
-
-// One copy per user session: two would fight over the drives' locks and the stored
-// settings. The mutex lives in the session's own namespace, so another user logged on at
-// the same time keeps a copy of their own.
-constexpr char kInstanceMutex[] = "Local\\Orvane.TrayProgram";
-
-}  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // Before anything can load a library: none may come from the current folder.
@@ -23,11 +15,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // rather than ask the user to insert a disc.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 
-    // Taken before the window exists, so a second copy never shows an icon. The handle is
-    // kept for the whole run; the system releases it when the process ends. A mutex that
-    // cannot be made at all does not keep the program from running.
-    HANDLE instanceMutex = CreateMutexA(nullptr, FALSE, kInstanceMutex);
-    if (instanceMutex != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) return 0;
+    // Taken before the window exists and held for the whole run (the process usually ends
+    // inside the loop, and the system releases the mutex then).
+    orv::w32::OneInstance oneInstance;
+    if (oneInstance.another()) return 0;
 
     // Nothing else is loaded or prepared here: what only the dialog or the doors need
     // waits for their first use, so that the icon appears as early as it can.
