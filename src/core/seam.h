@@ -140,6 +140,11 @@ public:
     // Free space available to the user and total size of the drive named `driveName`
     // ("D:" or "/dev/sr0"); a figure that cannot be read is nullopt.
     virtual DiskSpace diskSpace(const std::string& driveName) = 0;
+    // How many bytes the character that starts at byte `at` of `text` takes in the
+    // platform's narrow encoding: a whole UTF-8 sequence, or both bytes of a double-byte
+    // character of the ANSI code page; 1 for a byte that starts no character. Called by the
+    // disc watch to cut a volume label by characters, with `at` inside the text.
+    virtual std::size_t characterSize(const std::string& text, std::size_t at) const = 0;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "ports/linux/atomic_file.h"
 #include "ports/linux/cdrom_device.h"
 #include "ports/linux/mount_table.h"
+#include "ports/linux/utf8.h"
 
 namespace orv::lnx {
 
@@ -130,6 +131,10 @@ DiskSpace LinuxDrives::diskSpace(const std::string& driveName) {
     space.availableToUser = static_cast<std::uint64_t>(figures.f_bavail) * figures.f_frsize;
     space.totalSize = static_cast<std::uint64_t>(figures.f_blocks) * figures.f_frsize;
     return space;
+}
+
+std::size_t LinuxDrives::characterSize(const std::string& text, std::size_t at) const {
+    return std::max<std::size_t>(Utf8SequenceLength(text, at), 1);
 }
 
 }  // namespace orv::lnx

@@ -31,6 +31,8 @@ public:
     void moveTray(const DoorCommand& command) override;
     bool setMediaLock(const std::string& devicePath, bool prevent) override;
     DiskSpace diskSpace(const std::string& driveName) override;
+    // Labels are UTF-8 here; a byte that starts no well-formed sequence stands alone.
+    std::size_t characterSize(const std::string& text, std::size_t at) const override;
 
     // The CD-ROM device paths, in name order (sr2 before sr10).
     std::vector<std::string> cdromDevices() const;

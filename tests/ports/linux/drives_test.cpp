@@ -171,6 +171,33 @@ TEST_F(DrivesTest, SpaceFiguresComeFromTheMountPoint) {
     EXPECT_FALSE(drives().diskSpace(folder / "dev/sr1").totalSize);  // not mounted
 }
 
+// Labels are cut by characters; these are the pieces the drive system divides them into.
+TEST_F(DrivesTest, LabelCharactersAreWholeUtf8Sequences) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> pieces;
+    } rows[] = {
+        {"letters of one and two bytes", "f\xC3\xBC" "e", {"f", "\xC3\xBC", "e"}},
+        {"signs of three and four bytes", "\xE6\x97\xA5\xF0\x9F\x92\xBF", {"\xE6\x97\xA5", "\xF0\x9F\x92\xBF"}},
+        {"a byte that starts nothing", "a\xFF" "b", {"a", "\xFF", "b"}},
+        {"a sequence cut short by the end", "a\xE6\x97", {"a", "\xE6", "\x97"}},
+        {"an overlong form is two stray bytes", "\xC0\x80", {"\xC0", "\x80"}},
+    };
+    const LinuxDrives d = drives();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> pieces;
+        for (std::size_t at = 0; at < row.text.size();) {
+            const std::size_t size = d.characterSize(row.text, at);
+            ASSERT_GE(size, 1u);
+            pieces.push_back(row.text.substr(at, size));
+            at += size;
+        }
+        EXPECT_EQ(pieces, row.pieces);
+    }
+}
+
 TEST(MountTableTest, ParsesEntriesAndMatchesOnlyWholeMounts) {
     const std::string table =
         "36 35 98:0 /mnt1 /mnt/parent rw,noatime master:1 - ext3 /dev/root rw,errors=continue\n"
