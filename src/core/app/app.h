@@ -31,6 +31,8 @@ public:
     void onTimer(TimerId id);                       // a tick of an enabled timer
     void onTrayCallback(std::uint32_t mouseMessage);  // message 512, lParam = mouse message
     void onMenuCommand(MenuItemId id, int index);   // an item chosen from a popup menu
+    // Drive work the port finished late has failed (see DriveWork in seam.h).
+    void onDriveWorkFailed(DriveWork work, const std::string& drive, const std::string& reason);
 
     // ---- State (public: the Properties dialog writes some of it) -------------------------
     Machine& m;

@@ -36,12 +36,15 @@ public:
 
     // The CD-ROM device paths, in name order (sr2 before sr10).
     std::vector<std::string> cdromDevices() const;
+    // Where a tray that could not open after its unmount is reported.
+    void setFailureReport(WorkFailed report) { failed_ = std::move(report); }
 
 private:
     bool isCdrom(const std::string& blockName) const;
 
     SystemPaths paths_;
     std::shared_ptr<Mounter> mounter_;
+    WorkFailed failed_;
 };
 
 }  // namespace orv::lnx
