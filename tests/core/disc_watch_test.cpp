@@ -165,7 +165,8 @@ TEST(DiscWatch, LabelIsCutByCharactersNotBytes) {
         std::string wantLabel;
     };
     const Row rows[] = {
-        {"UTF-8 letters of two bytes", false, "Caf\xC3\xA9 M\xC3\xBCller", "Caf\xC3\xA9 M\xC3\xBCl"},
+        {"UTF-8 letters of two bytes", false, "Caf\xC3\xA9 M\xC3\xBCller",
+         "Caf\xC3\xA9 M\xC3\xBCl"},
         {"UTF-8 signs of three bytes", false,
          "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x87"
          "\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF\xE5\x90\x8D",
@@ -173,7 +174,11 @@ TEST(DiscWatch, LabelIsCutByCharactersNotBytes) {
          "\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF"},
         {"UTF-8 sign of four bytes at the cut", false, "ABCDEFG\xF0\x9F\x92\xBFXYZ",
          "ABCDEFG\xF0\x9F\x92\xBF"},
-        {"a stray byte counts as one character", false, "AB\xFF" "CDEFGHIJ", "AB\xFF" "CDEFG"},
+        {"a stray byte counts as one character", false,
+         "AB\xFF"
+         "CDEFGHIJ",
+         "AB\xFF"
+         "CDEFG"},
         {"a sequence cut short by the label's end", false, "ABCDEFG\xC3", "ABCDEFG\xC3"},
         {"double-byte characters of the ANSI code page", true, "ABCDEF\x93\xFA\x96\x7BXY",
          "ABCDEF\x93\xFA\x96\x7B"},

@@ -15,8 +15,7 @@ constexpr std::size_t kLabelChars = 8;
 
 // The first `count` characters of `text`, as the drive system's encoding divides it: a cut
 // by bytes would split an "ü" or a double-byte character and show a broken sign.
-std::string FirstCharacters(const DriveSystem& drives, const std::string& text,
-                            std::size_t count) {
+std::string FirstCharacters(const DriveSystem& drives, const std::string& text, std::size_t count) {
     std::size_t end = 0;
     for (std::size_t n = 0; n < count && end < text.size(); ++n) {
         const std::size_t left = text.size() - end;

@@ -56,13 +56,13 @@ void UDisksMounter::call(const QString& path, const QString& interface, const QS
     message.setInteractiveAuthorizationAllowed(true);
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, kTimeoutMs));
     ++*outstanding_;
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
-                     [reply = std::move(reply), outstanding = outstanding_](
-                         QDBusPendingCallWatcher* finished) {
-                         finished->deleteLater();
-                         --*outstanding;
-                         reply(finished->reply());
-                     });
+    QObject::connect(
+        watcher, &QDBusPendingCallWatcher::finished,
+        [reply = std::move(reply), outstanding = outstanding_](QDBusPendingCallWatcher* finished) {
+            finished->deleteLater();
+            --*outstanding;
+            reply(finished->reply());
+        });
 }
 
 void UDisksMounter::resolve(const std::string& device,
@@ -113,23 +113,24 @@ void UDisksMounter::mount(const std::string& device, MountDone done) {
             fallback_->mount(device, done);
             return;
         }
-        call(*object, kFilesystem, QStringLiteral("Mount"), {QVariantMap()},
-             [this, device, done](const QDBusMessage& reply) {
-                 const QString point =
-                     reply.arguments().isEmpty() ? QString() : reply.arguments().first().toString();
-                 if (reply.type() == QDBusMessage::ReplyMessage && !point.isEmpty()) {
-                     done(point.toStdString(), {});
-                 } else if (HasNoFilesystem(reply)) {
-                     done(std::nullopt, "No disc with files in " + device);
-                 } else if (IsRefusal(reply) &&
-                            reply.errorName() != kServiceErrors + QStringLiteral("AlreadyMounted")) {
-                     done(std::nullopt, reply.errorMessage().toStdString());
-                 } else {
-                     // Not there, too slow, or mounted meanwhile: the plain mounter finds a
-                     // mount that exists or tries one of its own.
-                     fallback_->mount(device, done);
-                 }
-             });
+        call(
+            *object, kFilesystem, QStringLiteral("Mount"), {QVariantMap()},
+            [this, device, done](const QDBusMessage& reply) {
+                const QString point =
+                    reply.arguments().isEmpty() ? QString() : reply.arguments().first().toString();
+                if (reply.type() == QDBusMessage::ReplyMessage && !point.isEmpty()) {
+                    done(point.toStdString(), {});
+                } else if (HasNoFilesystem(reply)) {
+                    done(std::nullopt, "No disc with files in " + device);
+                } else if (IsRefusal(reply) &&
+                           reply.errorName() != kServiceErrors + QStringLiteral("AlreadyMounted")) {
+                    done(std::nullopt, reply.errorMessage().toStdString());
+                } else {
+                    // Not there, too slow, or mounted meanwhile: the plain mounter finds a
+                    // mount that exists or tries one of its own.
+                    fallback_->mount(device, done);
+                }
+            });
     });
 }
 

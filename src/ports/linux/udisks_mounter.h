@@ -2,7 +2,8 @@
 // at the desktop may unmount and mount removable discs there without root. The calls are
 // asynchronous (the answer may wait for a password prompt or a slow disc) and their answers
 // arrive through the event loop, so the icon keeps spinning. Where UDisks2 does not answer,
-// the plain mounter is asked instead. It must outlive the calls it sent. Usage: `auto mounter = std::make_shared<UDisksMounter>();`
+// the plain mounter is asked instead. It must outlive the calls it sent.
+// Usage: `auto mounter = std::make_shared<UDisksMounter>();`
 #pragma once
 
 #include <QDBusConnection>

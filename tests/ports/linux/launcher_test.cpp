@@ -57,7 +57,8 @@ public:
     static inline std::unique_ptr<ScratchFolder> folder;
 };
 
-[[maybe_unused]] const auto* const kDesktop = ::testing::AddGlobalTestEnvironment(new PrivateDesktop);
+[[maybe_unused]] const auto* const kDesktop =
+    ::testing::AddGlobalTestEnvironment(new PrivateDesktop);
 
 class LauncherTest : public ::testing::Test {
 protected:
@@ -152,11 +153,11 @@ TEST_F(LauncherTest, ExploreOpensTheFolderWhenTheMountFinishesOrSaysWhyNot) {
     auto mounter = std::make_shared<StandInMounter>();
     LinuxLauncher launcher(mounter, scratch / "mountinfo");
     std::vector<std::string> reports;
-    launcher.setFailureReport([&](DriveWork work, const std::string& drive,
-                                  const std::string& reason) {
-        reports.push_back((work == DriveWork::Explore ? "explore " : "tray ") + drive + ": " +
-                          reason);
-    });
+    launcher.setFailureReport(
+        [&](DriveWork work, const std::string& drive, const std::string& reason) {
+            reports.push_back((work == DriveWork::Explore ? "explore " : "tray ") + drive + ": " +
+                              reason);
+        });
 
     // Mounted later: the call returns at once, the folder opens when the mount is done.
     std::string out = freshRecord();
@@ -171,8 +172,8 @@ TEST_F(LauncherTest, ExploreOpensTheFolderWhenTheMountFinishesOrSaysWhyNot) {
     out = freshRecord();
     EXPECT_TRUE(launcher.openDriveFolder(device));
     mounter->finish(std::nullopt, "Not authorized to perform operation");
-    EXPECT_EQ(reports,
-              std::vector<std::string>{"explore " + device + ": Not authorized to perform operation"});
+    EXPECT_EQ(reports, std::vector<std::string>{"explore " + device +
+                                                ": Not authorized to perform operation"});
     EXPECT_NE(::access(out.c_str(), F_OK), 0);
 
     // Already mounted (the table escapes blanks and backslashes): no mount is asked for,
@@ -202,7 +203,8 @@ TEST_F(LauncherTest, StartProcessSplitsAsAShellWouldButRunsNoShell) {
     LinuxLauncher launcher(nullptr);
     ASSERT_TRUE(launcher.startProcess(record + " \"a b\" '$HOME' ;x", WindowState::NormalFocused));
     EXPECT_EQ(recorded(out), "a b\n$HOME\n;x\n");
-    EXPECT_FALSE(launcher.startProcess("orvane-no-such-program-anywhere", WindowState::NormalFocused));
+    EXPECT_FALSE(
+        launcher.startProcess("orvane-no-such-program-anywhere", WindowState::NormalFocused));
     EXPECT_FALSE(launcher.startProcess("\"/usr/bin/true", WindowState::NormalFocused));
     EXPECT_FALSE(launcher.startProcess("", WindowState::NormalFocused));
 }

@@ -106,14 +106,16 @@ protected:
             30000));
     }
     UDisksMounter& make() {
-        mounter = std::make_unique<UDisksMounter>(fallback, [] { return QDBusConnection(kProgram); });
+        mounter =
+            std::make_unique<UDisksMounter>(fallback, [] { return QDBusConnection(kProgram); });
         return *mounter;
     }
     static Answer Mount(UDisksMounter& m) {
         Answer answer;
-        m.mount(kDevice, [&answer](const std::optional<std::string>& folder, const std::string& why) {
-            answer = {true, folder.has_value(), folder.value_or(why)};
-        });
+        m.mount(kDevice,
+                [&answer](const std::optional<std::string>& folder, const std::string& why) {
+                    answer = {true, folder.has_value(), folder.value_or(why)};
+                });
         EXPECT_TRUE(QTest::qWaitFor([&] { return answer.arrived; }, 30000));
         return answer;
     }
@@ -175,7 +177,8 @@ TEST_F(UDisksMounterTest, WithoutTheServiceThePlainMounterIsAsked) {
     UDisksMounter& m = make();
     EXPECT_EQ(Mount(m).folderOrReason, "fallback");
     EXPECT_EQ(Unmount(m).folderOrReason, "fallback");
-    EXPECT_EQ(fallback->calls, (std::vector<std::string>{"mount " + kDevice, "unmount " + kDevice}));
+    EXPECT_EQ(fallback->calls,
+              (std::vector<std::string>{"mount " + kDevice, "unmount " + kDevice}));
 }
 
 TEST_F(UDisksMounterTest, WithoutAnyBusThePlainMounterIsAsked) {
