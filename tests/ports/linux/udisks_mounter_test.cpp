@@ -12,8 +12,10 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <sstream>
 
 #include "os_test_folder.h"
+#include "ports/linux/drives.h"
 #include "qt_test_app.h"
 
 #ifndef ORVANE_FAKE_UDISKS
@@ -237,6 +239,69 @@ TEST_F(UDisksMounterTest, SettleWaitsForTheAnswerWithinItsLimit) {
     m.settle(30000);
     EXPECT_TRUE(unmounted);
     EXPECT_EQ(m.outstanding(), 0);
+}
+
+// The calls the stand-in received, one word each ("mount", "unmount"), in order.
+std::vector<std::string> CallsMade(const ScratchFolder& folder) {
+    std::vector<std::string> calls;
+    std::istringstream lines(folder.read("calls"));
+    for (std::string line; std::getline(lines, line);) {
+        if (line == "mount" || line == "unmount") calls.push_back(line);
+    }
+    return calls;
+}
+
+// The tray of a mounted disc through the drive system: the door command waits for the
+// unmount's answer, and a refusal keeps the disc mounted and says what holds it.
+TEST_F(UDisksMounterTest, AnEjectOfAMountedDiscWaitsForItsUnmount) {
+    const std::string device = folder.write("dev/sr0", "not a real drive");
+    folder.write("mountinfo", "30 1 11:0 / /media/u/DISC ro - iso9660 " + device + " ro\n");
+    std::vector<std::string> reports;
+    const auto drivesOn = [&](UDisksMounter& m) {
+        auto shared = std::shared_ptr<Mounter>(&m, [](Mounter*) {});
+        LinuxDrives drives({folder / "sys", folder / "dev", folder / "mountinfo"}, shared);
+        drives.setFailureReport(
+            [&](DriveWork work, const std::string& drive, const std::string& reason) {
+                reports.push_back((work == DriveWork::OpenTray ? "tray " : "explore ") + drive +
+                                  ": " + reason);
+            });
+        return drives;
+    };
+
+    // Held by a program: no door command, the reason is reported.
+    startService(QStringLiteral("busy"));
+    {
+        LinuxDrives drives = drivesOn(make());
+        drives.moveTray({device, true, "", ""});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.empty(); }, 30000));
+        EXPECT_EQ(reports, std::vector<std::string>{"tray " + device +
+                                                    ": Error unmounting /dev/sr0: target is "
+                                                    "busy: held by viewer (pid 4242)"});
+        EXPECT_EQ(CallsMade(folder), std::vector<std::string>{"unmount"});
+    }
+    stopService();
+    ::unlink((folder / "calls").c_str());
+    reports.clear();
+
+    // An answer that takes its time: the tray waits for it. This "drive" refuses the eject
+    // (it is a plain file), which puts the disc back: the mount call shows the door
+    // command came after the unmount's answer, not before.
+    startService(QStringLiteral("hold"));
+    LinuxDrives drives = drivesOn(make());
+    drives.moveTray({device, true, "", ""});
+    // Only the unmount is on its way: a door command sent at once would already have
+    // asked for the remount.
+    EXPECT_EQ(mounter->outstanding(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !CallsMade(folder).empty(); }, 30000));
+    EXPECT_EQ(CallsMade(folder), std::vector<std::string>{"unmount"});
+    EXPECT_EQ(mounter->outstanding(), 1);
+    QDBusMessage release = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.UDisks2"), QStringLiteral("/control"),
+        QStringLiteral("org.orvane.FakeControl"), QStringLiteral("Release"));
+    QDBusConnection(kProgram).asyncCall(release);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CallsMade(folder).size() == 2; }, 30000));
+    EXPECT_EQ(CallsMade(folder), (std::vector<std::string>{"unmount", "mount"}));
+    EXPECT_TRUE(reports.empty());
 }
 
 }  // namespace
