@@ -6,6 +6,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Test DBus)
 add_executable(orvane_linux_gui_tests
   ${CMAKE_CURRENT_LIST_DIR}/balloon_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/event_loop_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/launcher_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/udisks_mounter_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/picture_icon_test.cpp
