@@ -41,8 +41,8 @@ class NoInterface(dbus.DBusException):
 class Manager(dbus.service.Object):
     @dbus.service.method("org.freedesktop.UDisks2.Manager", in_signature="a{sv}a{sv}",
                          out_signature="ao")
-    def ResolveDevice(self, devspec, options):
-        log("resolve " + str(devspec.get("path", "")))
+    def ResolveDevice(self, device, options):
+        log("resolve " + str(device.get("path", "")))
         return [dbus.ObjectPath(BLOCK)]
 
 
