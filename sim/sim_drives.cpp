@@ -105,4 +105,19 @@ DiskSpace SimDrives::diskSpace(const std::string& driveName) {
     return {d->available, d->total};
 }
 
+std::size_t SimDrives::characterSize(const std::string& text, std::size_t at) const {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(at);
+    if (doubleByteText) return lead >= 0x81 && lead <= 0xFE && at + 1 < text.size() ? 2 : 1;
+    const std::size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xC2 && lead <= 0xDF ? 2
+                                                              : 1;
+    if (at + length > text.size()) return 1;
+    for (std::size_t k = at + 1; k < at + length; ++k) {
+        if ((byte(k) & 0xC0) != 0x80) return 1;
+    }
+    return length;
+}
+
 }  // namespace orv::sim

@@ -32,6 +32,9 @@ public:
     void moveTray(const DoorCommand& command) override;
     bool setMediaLock(const std::string& devicePath, bool prevent) override;
     DiskSpace diskSpace(const std::string& driveName) override;
+    // UTF-8 sequences, or with doubleByteText the rule of a double-byte ANSI code page: a
+    // byte from 0x81 to 0xFE leads a two-byte character.
+    std::size_t characterSize(const std::string& text, std::size_t at) const override;
 
     void setNaming(DriveNaming naming) { naming_ = naming; }
     // Adds a drive after the others (the system's order); returns it for further set-up.
@@ -43,6 +46,7 @@ public:
     bool listingFails = false;
     // When set, the listing answers with this raw text instead of the drives.
     std::optional<std::string> rawListing;
+    bool doubleByteText = false;
 
     std::vector<Drive> drives;
     std::vector<DoorCommand> doorCommands;

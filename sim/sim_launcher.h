@@ -25,6 +25,10 @@ public:
         openedFolders.push_back(drive);
         return true;
     }
+    bool openDocument(const std::string& document) override {
+        openedDocuments.push_back(document);
+        return true;
+    }
 
     // Registers a string value (type 1) at subKey; valueName "" is the default value.
     void setString(const std::string& subKey, const std::string& data) {
@@ -36,6 +40,7 @@ public:
     struct Start { std::string commandLine; WindowState state; };
     std::vector<Start> started;
     std::vector<std::string> openedFolders;
+    std::vector<std::string> openedDocuments;
     bool startSucceeds = true;
     std::string folder = "C:\\Program Files\\Orvane";
     std::string name = "orvane";

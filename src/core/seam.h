@@ -96,6 +96,13 @@ enum class DriveNaming {
 
 constexpr std::uint32_t kDriveCdrom = 5;
 
+// Drive work a port may finish after the call that asked for it returned: a tray that must
+// wait for its disc to be unmounted, a folder that must wait for its disc to be mounted.
+// Such a port reports a failure by calling App::onDriveWorkFailed(work, drive, reason) on
+// the user-interface thread, with the drive string it was given and the system's own words
+// for what stopped it ("Not authorized", "target is busy"); success is not reported.
+enum class DriveWork { OpenTray, Explore };
+
 // One tray movement: the drive string as the caller gave it, and the two multimedia
 // command strings the core formed for it. A Windows port sends the strings; a port
 // without the multimedia interface moves the tray of `drive` directly.
@@ -133,7 +140,9 @@ public:
     virtual std::uint32_t driveType(const std::string& drive) = 0;
     // Volume query of `drive` into `buffers` (see VolumeBuffers). Result not examined.
     virtual void queryVolume(const std::string& drive, VolumeBuffers& buffers) = 0;
-    // Moves a tray. Failures are silent and change nothing.
+    // Moves a tray. Failures are silent and change nothing, except that a port which must
+    // unmount the disc first may open the tray later, and reports a failure to unmount as
+    // DriveWork::OpenTray (see DriveWork).
     virtual void moveTray(const DoorCommand& command) = 0;
     // Prevents (true) or allows (false) media removal on the device path ("\\.\D:" or
     // "/dev/sr0"); the lock must outlive the handle used. True only when the device was
@@ -142,6 +151,11 @@ public:
     // Free space available to the user and total size of the drive named `driveName`
     // ("D:" or "/dev/sr0"); a figure that cannot be read is nullopt.
     virtual DiskSpace diskSpace(const std::string& driveName) = 0;
+    // How many bytes the character that starts at byte `at` of `text` takes in the
+    // platform's narrow encoding: a whole UTF-8 sequence, or both bytes of a double-byte
+    // character of the ANSI code page; 1 for a byte that starts no character. Called by the
+    // disc watch to cut a volume label by characters, with `at` inside the text.
+    virtual std::size_t characterSize(const std::string& text, std::size_t at) const = 0;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -206,8 +220,13 @@ public:
     virtual std::string helpFolder() { return programFolder(); }
     // Opens the drive in the user's file manager (mounting the disc first when needed).
     // Used for DriveNaming::DevicePaths, where no explorer command line exists. False on
-    // failure.
+    // failure; a mount that finishes later reports its failure as DriveWork::Explore.
     virtual bool openDriveFolder(const std::string& drive) = 0;
+    // Opens a document or a web address with the desktop's default application for its
+    // type, the document passed on as one argument. Used for DriveNaming::DevicePaths, where
+    // the desktop's own library picks the application; the Windows path reads the
+    // association registry instead. False when no application could be started.
+    virtual bool openDocument(const std::string& document) = 0;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -155,6 +155,45 @@ TEST(DiscWatch, LabelDecidesPresenceAndCaption) {
     }
 }
 
+// The cut counts characters as the drive system's encoding divides them, so it never ends
+// inside a character: the caption would show a broken sign.
+TEST(DiscWatch, LabelIsCutByCharactersNotBytes) {
+    struct Row {
+        const char* name;
+        bool doubleByteText;
+        std::string label;
+        std::string wantLabel;
+    };
+    const Row rows[] = {
+        {"UTF-8 letters of two bytes", false, "Caf\xC3\xA9 M\xC3\xBCller",
+         "Caf\xC3\xA9 M\xC3\xBCl"},
+        {"UTF-8 signs of three bytes", false,
+         "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x87"
+         "\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF\xE5\x90\x8D",
+         "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x87"
+         "\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF"},
+        {"UTF-8 sign of four bytes at the cut", false, "ABCDEFG\xF0\x9F\x92\xBFXYZ",
+         "ABCDEFG\xF0\x9F\x92\xBF"},
+        {"a stray byte counts as one character", false,
+         "AB\xFF"
+         "CDEFGHIJ",
+         "AB\xFF"
+         "CDEFG"},
+        {"a sequence cut short by the label's end", false, "ABCDEFG\xC3", "ABCDEFG\xC3"},
+        {"double-byte characters of the ANSI code page", true, "ABCDEF\x93\xFA\x96\x7BXY",
+         "ABCDEF\x93\xFA\x96\x7B"},
+        {"a lead byte without its second byte", true, "ABCDEFG\x93", "ABCDEFG\x93"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WatchFixture f(row.label);
+        f.sm.drives.doubleByteText = row.doubleByteText;
+        f.watchTick();
+        EXPECT_EQ(f.app->state.DiscLabel, row.wantLabel);
+        EXPECT_EQ(f.caption(), "Disc Info: E:\\  " + row.wantLabel);
+    }
+}
+
 TEST(DiscWatch, CutLabelAlsoTitlesTheBalloon) {
     WatchFixture f;
     f.watchTick();  // nothing yet

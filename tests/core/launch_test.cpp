@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "sim/sim_machine.h"
@@ -295,9 +296,61 @@ TEST(DevicePathCommands, ExploreOpensTheDriveFolderAndHelpUsesSlashes) {
     EXPECT_EQ(sm.launcher.openedFolders, std::vector<std::string>{"/dev/sr0"});
     EXPECT_TRUE(sm.launcher.started.empty());
 
+    // The desktop's library opens documents: no association is read, no command line built.
     app.onMenuCommand(MenuItemId::Help, 0);
-    ASSERT_EQ(sm.launcher.started.size(), 1u);
-    EXPECT_EQ(sm.launcher.started[0].commandLine, "xdg-open /opt/orvane/Help.htm");
+    app.CheckForUpdates();
+    EXPECT_TRUE(sm.launcher.started.empty());
+    ASSERT_EQ(sm.launcher.openedDocuments.size(), 2u);
+    EXPECT_EQ(sm.launcher.openedDocuments[0], "/opt/orvane/Help.htm");
+    EXPECT_EQ(sm.launcher.openedDocuments[1].rfind("https://", 0), 0u);
+}
+
+// Drive work the port finished late and could not do is told in a balloon over the icon,
+// in the system's own words; once the exit has begun nothing is shown.
+TEST(LateDriveWork, AFailureIsToldInABalloon) {
+    const struct {
+        const char* name;
+        DriveWork work;
+        std::string reason;
+        bool exiting;
+        const char* title;  // nullptr: no balloon
+        const char* text;
+        bool locked = false;  // the drives were locked meanwhile
+    } rows[] = {
+        {"tray held by a program", DriveWork::OpenTray,
+         "Error unmounting /dev/sr0: target is busy", false, "Cannot open the tray of /dev/sr0",
+         "Error unmounting /dev/sr0: target is busy"},
+        {"mount refused", DriveWork::Explore, "Not authorized to perform operation", false,
+         "Cannot open /dev/sr0", "Not authorized to perform operation"},
+        {"no reason given", DriveWork::Explore, "", false, "Cannot open /dev/sr0",
+         "The system gave no reason."},
+        {"after the exit began", DriveWork::OpenTray, "target is busy", true, nullptr, ""},
+        {"drives locked meanwhile keep the padlock", DriveWork::OpenTray, "target is busy", false,
+         "Cannot open the tray of /dev/sr0", "target is busy", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        sim::SimMachine sm;
+        sm.drives.setNaming(DriveNaming::DevicePaths);
+        sm.drives.add("/dev/sr0");
+        App& app = sm.startApp();
+        if (row.exiting) app.shutdown();
+        if (row.locked) app.LockCommand();
+        const std::size_t before = sm.shell.calls.size();
+        app.onDriveWorkFailed(row.work, "/dev/sr0", row.reason);
+        if (row.title == nullptr) {
+            EXPECT_EQ(sm.shell.calls.size(), before);
+            continue;
+        }
+        ASSERT_GT(sm.shell.calls.size(), before);
+        const auto balloon = std::find_if(sm.shell.calls.begin() + before, sm.shell.calls.end(),
+                                          [](const auto& c) { return !FieldText(c.record.szInfoTitle).empty(); });
+        ASSERT_NE(balloon, sm.shell.calls.end());
+        EXPECT_EQ(FieldText(balloon->record.szInfoTitle), row.title);
+        EXPECT_EQ(FieldText(balloon->record.szInfo), row.text);
+        const Picture shown = sim::SimShell::pictureOf(sm.shell.calls.back().record.hIcon);
+        EXPECT_EQ(shown.kind, row.locked ? Picture::Kind::Lock : Picture::Kind::Frame);
+    }
 }
 
 // A port that keeps its data apart from the program, as an installed Linux program does.
@@ -336,6 +389,10 @@ public:
         ++attempts;
         throw std::runtime_error("cannot open");
     }
+    bool openDocument(const std::string&) override {
+        ++attempts;
+        throw std::runtime_error("cannot open");
+    }
     int attempts = 0;
 };
 
@@ -354,7 +411,9 @@ TEST(FailedLaunches, AreIgnoredSilently) {
     EXPECT_NO_THROW(app.CheckForUpdates());
     sm.drives.setNaming(DriveNaming::DevicePaths);
     EXPECT_NO_THROW(app.ExploreCommand());
-    EXPECT_EQ(launcher.attempts, 4);
+    EXPECT_NO_THROW(app.HelpCommand());
+    EXPECT_NO_THROW(app.CheckForUpdates());
+    EXPECT_EQ(launcher.attempts, 6);
 }
 
 }  // namespace

@@ -113,6 +113,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  "checks:- text1:off combo1:Explore CD combo2:- combo3:- auto-close:no "
                  "eject-at-exit:no hide:Explore,Lock,Help"},
+        LoadCase{"HideFlagsSpellingNanOrInfinityAreNoNumbers",
+                 {{"HideMenu", "HideLockMenu", "nan"},
+                  {"HideMenu", "HideHelpMenu", "inf"},
+                  {"HideMenu", "HideCloseMenu", "-inf"},
+                  {"HideMenu", "HideDiscMenu", " NaN "},
+                  {"HideMenu", "HideExploreMenu", "+Infinity"},
+                  {"HideMenu", "HideEjectOpenMenu", "-nan"}},
+                 {},
+                 "checks:- text1:off combo1:Explore CD combo2:- combo3:- auto-close:no "
+                 "eject-at-exit:no hide:-"},
         LoadCase{"UnreadableHideFlagLeavesItsItemOff",
                  {{"HideMenu", "HideLockMenu", "1"}},
                  {"HideLockMenu"},

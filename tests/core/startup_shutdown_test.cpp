@@ -54,6 +54,9 @@ struct JournalDrives : DriveSystem {
         return inner.setMediaLock(p, prevent);
     }
     DiskSpace diskSpace(const std::string& n) override { return inner.diskSpace(n); }
+    std::size_t characterSize(const std::string& t, std::size_t at) const override {
+        return inner.characterSize(t, at);
+    }
     sim::SimDrives& inner;
     Journal& journal;
 };

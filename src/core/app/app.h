@@ -39,6 +39,8 @@ public:
     // The menu a right click would show now: the unlock menu while the drives are locked,
     // else the main menu. Changes nothing; a port may read it at any time to keep its copy.
     Menu ContextMenu() const;
+    // Drive work the port finished late has failed (see DriveWork in seam.h).
+    void onDriveWorkFailed(DriveWork work, const std::string& drive, const std::string& reason);
 
     // ---- State (public: the Properties dialog writes some of it) -------------------------
     Machine& m;

@@ -21,6 +21,17 @@ void IgnoringFailure(Launch&& launch) {
     }
 }
 
+// Windows finds the document's program in the association registry and starts its command
+// line; a desktop with device paths has a library of its own that picks the application and
+// passes the document on unchanged, with no command line to quote.
+void OpenDocument(Machine& m, const std::string& document) {
+    if (m.drives.naming() == DriveNaming::DevicePaths) {
+        m.launcher.openDocument(document);
+    } else {
+        LaunchDocument(m.launcher, document);
+    }
+}
+
 }  // namespace
 
 void App::ExploreCommand() {
@@ -39,12 +50,12 @@ void App::ExploreCommand() {
 void App::HelpCommand() {
     IgnoringFailure([this] {
         const char* separator = m.drives.naming() == DriveNaming::Letters ? "\\" : "/";
-        LaunchDocument(m.launcher, m.launcher.helpFolder() + separator + "Help.htm");
+        OpenDocument(m, m.launcher.helpFolder() + separator + "Help.htm");
     });
 }
 
 void App::CheckForUpdates() {
-    IgnoringFailure([this] { LaunchDocument(m.launcher, ORVANE_PRODUCT_PAGE); });
+    IgnoringFailure([this] { OpenDocument(m, ORVANE_PRODUCT_PAGE); });
 }
 
 }  // namespace orv

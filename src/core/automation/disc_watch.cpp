@@ -1,6 +1,8 @@
 // Following the primary drive after start-up and after each eject: the disc watch (Timer2)
 // that records whether a disc is in and announces one that arrives, and the auto-close
 // countdown (Timer3) that closes the tray after the chosen seconds unless a disc turned up.
+#include <algorithm>
+
 #include "core/app/app.h"
 #include "core/drives/drive_list.h"
 
@@ -10,6 +12,17 @@ namespace {
 
 // The menu caption and the balloon title show at most this much of a volume label.
 constexpr std::size_t kLabelChars = 8;
+
+// The first `count` characters of `text`, as the drive system's encoding divides it: a cut
+// by bytes would split an "ü" or a double-byte character and show a broken sign.
+std::string FirstCharacters(const DriveSystem& drives, const std::string& text, std::size_t count) {
+    std::size_t end = 0;
+    for (std::size_t n = 0; n < count && end < text.size(); ++n) {
+        const std::size_t left = text.size() - end;
+        end += std::clamp<std::size_t>(drives.characterSize(text, end), 1, left);
+    }
+    return text.substr(0, end);
+}
 
 }  // namespace
 
@@ -31,7 +44,7 @@ void App::GetDriveInformation() {
 
 void App::onTimer2() {
     const VolumeInfo info = ReadVolumeInfo(m.drives, state.PRIM_DRIVE);
-    state.DiscLabel = info.VolumeName.substr(0, kLabelChars);
+    state.DiscLabel = FirstCharacters(m.drives, info.VolumeName, kLabelChars);
 
     if (state.DiscLabel == kNoDisc) {
         state.DiscPresent = false;

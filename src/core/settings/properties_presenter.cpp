@@ -5,6 +5,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <optional>
 
 #include "core/app/app.h"
@@ -36,7 +37,8 @@ Key HideKeyOf(HideItem item) {
 }
 
 // A hide flag read as a yes/no: any number other than zero is yes ("1", "2"), zero is no
-// ("00"), and text that is no number at all gives no answer.
+// ("00"), and text that is no number at all gives no answer. "nan" and "inf" are words
+// the number reader happens to accept, not numbers a user wrote, so they answer nothing.
 std::optional<bool> NumberAsFlag(const std::string& text) {
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return std::nullopt;
@@ -46,7 +48,7 @@ std::optional<bool> NumberAsFlag(const std::string& text) {
     if (*begin == '+' && end - begin > 1) ++begin;
     double value = 0;
     const auto [stop, error] = std::from_chars(begin, end, value, std::chars_format::fixed);
-    if (error != std::errc() || stop != end) return std::nullopt;
+    if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
     return value != 0;
 }
 

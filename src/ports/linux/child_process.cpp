@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <thread>
 
 extern char** environ;
@@ -74,9 +75,23 @@ bool StartDetached(const std::vector<std::string>& arguments) {
     return true;
 }
 
-int RunAndWait(const std::vector<std::string>& arguments) {
+int RunAndWait(const std::vector<std::string>& arguments, int limitMs) {
     const pid_t pid = Spawn(arguments, false, true);
-    return pid < 0 ? -1 : WaitFor(pid);
+    if (pid < 0) return -1;
+    // Polled rather than waited on: a blocking wait has no deadline, and an alarm signal
+    // would reach the whole program.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    for (;;) {
+        int status = 0;
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (ended < 0 && errno != EINTR) return -1;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(pid, SIGKILL);
+    WaitFor(pid);
+    return -1;
 }
 
 }  // namespace orv::lnx

@@ -14,6 +14,7 @@
 #include "ports/linux/cdrom_device.h"
 #include "ports/linux/held_locks.h"
 #include "ports/linux/mount_table.h"
+#include "ports/linux/utf8.h"
 
 namespace orv::lnx {
 
@@ -116,10 +117,27 @@ void LinuxDrives::moveTray(const DoorCommand& command) {
         return;
     }
     // A mounted disc keeps the device busy, and the kernel will not open a busy tray.
-    const bool wasMounted = !MountPoints(paths_.mountInfo, command.drive).empty();
-    if (wasMounted && !(mounter_ && mounter_->unmount(command.drive))) return;
-    // A refused eject (a locked door) puts the disc back where the desktop had it.
-    if (!device.eject() && wasMounted) mounter_->mount(command.drive);
+    if (MountPoints(paths_.mountInfo, command.drive).empty()) {
+        device.eject();
+        return;
+    }
+    if (!mounter_) return;
+    // The tray opens when the unmount has finished, which may be after a password prompt;
+    // until then the icon goes on as usual. A disc that stays mounted keeps its tray shut,
+    // and the user is told what holds it.
+    const std::string drive = command.drive;
+    std::shared_ptr<Mounter> mounter = mounter_;
+    WorkFailed failed = failed_;
+    mounter_->unmount(drive, [drive, mounter, failed](bool unmounted, const std::string& reason) {
+        if (!unmounted) {
+            if (failed) failed(DriveWork::OpenTray, drive, reason);
+            return;
+        }
+        // A refused eject (a locked door) puts the disc back where the desktop had it.
+        if (!CdromDevice(drive).eject()) {
+            mounter->mount(drive, [](const std::optional<std::string>&, const std::string&) {});
+        }
+    });
 }
 
 bool LinuxDrives::setMediaLock(const std::string& devicePath, bool prevent) {
@@ -155,6 +173,10 @@ DiskSpace LinuxDrives::diskSpace(const std::string& driveName) {
     space.totalSize = volume->size ? volume->size : device.mediumSize();
     if (space.totalSize) space.availableToUser = 0;
     return space;
+}
+
+std::size_t LinuxDrives::characterSize(const std::string& text, std::size_t at) const {
+    return std::max<std::size_t>(Utf8SequenceLength(text, at), 1);
 }
 
 }  // namespace orv::lnx

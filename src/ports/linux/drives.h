@@ -31,15 +31,20 @@ public:
     void moveTray(const DoorCommand& command) override;
     bool setMediaLock(const std::string& devicePath, bool prevent) override;
     DiskSpace diskSpace(const std::string& driveName) override;
+    // Labels are UTF-8 here; a byte that starts no well-formed sequence stands alone.
+    std::size_t characterSize(const std::string& text, std::size_t at) const override;
 
     // The CD-ROM device paths, in name order (sr2 before sr10).
     std::vector<std::string> cdromDevices() const;
+    // Where a tray that could not open after its unmount is reported.
+    void setFailureReport(WorkFailed report) { failed_ = std::move(report); }
 
 private:
     bool isCdrom(const std::string& blockName) const;
 
     SystemPaths paths_;
     std::shared_ptr<Mounter> mounter_;
+    WorkFailed failed_;
 };
 
 }  // namespace orv::lnx

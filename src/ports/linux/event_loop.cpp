@@ -68,6 +68,12 @@ void QtEventLoop::pumpEvents(std::uint32_t maxWaitMs) {
 }
 
 void QtEventLoop::endProcess() {
+    if (beforeEnd_) {
+        app_ = nullptr;
+        std::function<void()> beforeEnd = std::move(beforeEnd_);
+        beforeEnd_ = nullptr;
+        beforeEnd();
+    }
     // No handler may run after the shutdown sequence: the process ends here, with what was
     // written to stderr flushed. The display server drops the icon with the connection.
     std::fflush(nullptr);

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QTimer>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "core/seam.h"
@@ -23,6 +24,10 @@ public:
 
     // Ticks go to `app` from now on; null stops delivering them.
     void setApp(App* app) { app_ = app; }
+    // Runs once at endProcess, before the process ends, with no tick delivered meanwhile:
+    // work the shutdown started and the system finishes later (an eject waiting for its
+    // unmount) gets its bounded chance there.
+    void setBeforeEnd(std::function<void()> beforeEnd) { beforeEnd_ = std::move(beforeEnd); }
 
     std::uint32_t tickCount() override;
     void scheduleTimer(TimerId id, bool enabled, std::uint32_t intervalMs) override;
@@ -35,6 +40,7 @@ public:
 
 private:
     App* app_ = nullptr;
+    std::function<void()> beforeEnd_;
     std::array<std::unique_ptr<QTimer>, kTimerCount> timers_;
 };
 

@@ -2,29 +2,18 @@
 // there is no portable way to ask another program to open maximized.
 #include "ports/linux/launcher.h"
 
+#include <gio/gio.h>
 #include <unistd.h>
 
 #include <vector>
 
 #include "ports/linux/child_process.h"
-#include "ports/linux/desktop_entry.h"
 #include "ports/linux/help_folder.h"
 #include "ports/linux/mount_table.h"
 
 namespace orv::lnx {
 
 namespace {
-
-constexpr std::uint32_t kRegSz = 1;
-const std::string kOpenCommandSuffix = "\\shell\\open\\command";
-
-ClassesValue StringValue(const std::string& text) {
-    ClassesValue value;
-    value.keyOpened = value.present = value.readOk = true;
-    value.type = kRegSz;
-    value.data = text;
-    return value;
-}
 
 // Read once, at start-up: once an upgrade has replaced the program's file, the link reads
 // ".../orvane (deleted)", and that must never reach the autostart entry's Exec line.
@@ -37,49 +26,47 @@ std::string ReadLink(const std::string& path) {
 
 }  // namespace
 
-LinuxLauncher::LinuxLauncher()
-    : LinuxLauncher(XdgDirs::fromEnvironment(), std::make_shared<PlainMounter>()) {}
+bool OpenWithDefaultApplication(const std::string& document) {
+    if (document.empty()) return false;
+    // An address keeps its scheme; a path becomes a file URI, from which GIO hands the
+    // application a path or a URI as its desktop entry asks.
+    std::string uri;
+    if (char* scheme = g_uri_parse_scheme(document.c_str())) {
+        g_free(scheme);
+        uri = document;
+    } else {
+        GFile* file = g_file_new_for_path(document.c_str());
+        char* text = g_file_get_uri(file);
+        uri = text;
+        g_free(text);
+        g_object_unref(file);
+    }
+    GError* error = nullptr;
+    const gboolean started = g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error);
+    if (error != nullptr) g_error_free(error);
+    return started != FALSE;
+}
 
-LinuxLauncher::LinuxLauncher(XdgDirs dirs, std::shared_ptr<Mounter> mounter,
-                             std::string mountInfoPath, std::string exePath)
-    : associations_(std::move(dirs)),
-      mounter_(std::move(mounter)),
+LinuxLauncher::LinuxLauncher(std::shared_ptr<Mounter> mounter, std::string mountInfoPath,
+                             std::string exePath)
+    : mounter_(std::move(mounter)),
       mountInfo_(std::move(mountInfoPath)),
       executable_(ReadLink(exePath)) {}
 
 bool LinuxLauncher::startProcess(const std::string& commandLine, WindowState) {
-    const std::optional<std::vector<std::string>> arguments = SplitExecLine(commandLine);
-    return arguments && StartDetached(*arguments);
+    int count = 0;
+    char** argv = nullptr;
+    if (!g_shell_parse_argv(commandLine.c_str(), &count, &argv, nullptr)) return false;
+    const std::vector<std::string> arguments(argv, argv + count);
+    g_strfreev(argv);
+    return StartDetached(arguments);
 }
 
-ClassesValue LinuxLauncher::queryClassesValue(const std::string& subKey,
-                                              const std::string& valueName) {
-    std::optional<std::string> data;
-    const bool isCommandKey = subKey.size() > kOpenCommandSuffix.size() &&
-                              subKey.compare(subKey.size() - kOpenCommandSuffix.size(),
-                                             kOpenCommandSuffix.size(), kOpenCommandSuffix) == 0;
-    if (isCommandKey) {
-        data =
-            associations_.openCommand(subKey.substr(0, subKey.size() - kOpenCommandSuffix.size()));
-    } else if (subKey.size() > 1 && subKey[0] == '.' &&
-               subKey.find_first_of("/\\") == std::string::npos) {
-        if (auto mimeType = associations_.mimeTypeOfExtension(subKey)) {
-            data = associations_.defaultApplication(*mimeType);
-        }
-    }
-    if (!data) return {};
-    // Only the default value exists in these keys.
-    if (!valueName.empty()) {
-        ClassesValue value;
-        value.keyOpened = true;
-        return value;
-    }
-    return StringValue(*data);
+ClassesValue LinuxLauncher::queryClassesValue(const std::string&, const std::string&) {
+    return {};
 }
 
-std::string LinuxLauncher::executablePath() const {
-    return executable_;
-}
+std::string LinuxLauncher::executablePath() const { return executable_; }
 
 std::string LinuxLauncher::programFolder() {
     const std::string path = executablePath();
@@ -96,38 +83,26 @@ std::string LinuxLauncher::programName() {
 
 std::string LinuxLauncher::helpFolder() { return HelpFolder(programFolder()); }
 
-std::vector<std::string> LinuxLauncher::folderCommand(const std::string& folder) const {
-    if (auto id = associations_.defaultApplication("inode/directory")) {
-        if (auto command = associations_.openCommand(*id)) {
-            if (auto arguments = SplitExecLine(*command)) {
-                // The folder goes into the split arguments, so whatever its name holds it
-                // stays one argument.
-                bool placed = false;
-                for (std::string& argument : *arguments) {
-                    for (std::size_t at = argument.find("%1"); at != std::string::npos;
-                         at = argument.find("%1", at + folder.size())) {
-                        argument.replace(at, 2, folder);
-                        placed = true;
-                    }
-                }
-                if (!placed) arguments->push_back(folder);
-                return *arguments;
-            }
-        }
-    }
-    return {"xdg-open", folder};
+bool LinuxLauncher::openDocument(const std::string& document) {
+    return OpenWithDefaultApplication(document);
 }
 
 bool LinuxLauncher::openDriveFolder(const std::string& drive) {
     if (drive.empty()) return false;
-    std::vector<std::string> points = MountPoints(mountInfo_, drive);
-    std::optional<std::string> folder;
-    if (!points.empty()) {
-        folder = points.front();
-    } else if (mounter_) {
-        folder = mounter_->mount(drive);
-    }
-    return folder && StartDetached(folderCommand(*folder));
+    const std::vector<std::string> points = MountPoints(mountInfo_, drive);
+    if (!points.empty()) return OpenWithDefaultApplication(points.front());
+    if (!mounter_) return false;
+    // The folder opens when the mount has finished; a mount that fails says why.
+    WorkFailed failed = failed_;
+    mounter_->mount(drive, [drive, failed](const std::optional<std::string>& folder,
+                                           const std::string& reason) {
+        if (folder) {
+            OpenWithDefaultApplication(*folder);
+        } else if (failed) {
+            failed(DriveWork::Explore, drive, reason);
+        }
+    });
+    return true;
 }
 
 }  // namespace orv::lnx

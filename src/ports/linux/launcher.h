@@ -1,49 +1,50 @@
-// Starting other programs: command lines split by the Desktop Entry Exec rules and started
-// without a shell, the association lookup the help and product pages go through, and the
-// drive opened in the file manager. Usage: `LinuxLauncher launcher;`, or in tests
-// `LinuxLauncher launcher(dirs, mounter, mountInfoPath, exePath)`.
+// Starting other programs the way Linux desktops do, through GIO: a document, a web address
+// or a folder goes to the default application for its type, which GIO starts from its
+// desktop entry (field codes, quoting, Terminal=, D-Bus activation included), the document
+// passed on as one argument. A disc that is not mounted yet is mounted first, without
+// holding up the icon. Usage: `LinuxLauncher launcher(mounter);`
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "core/seam.h"
-#include "ports/linux/associations.h"
 #include "ports/linux/mounter.h"
-#include "ports/linux/xdg_dirs.h"
 
 namespace orv::lnx {
 
-// The association registry, Linux style: the extension key (".html") holds the default
-// application's desktop id for the extension's MIME type, and the key of the desktop id
-// followed by "\shell\open\command" holds that application's Exec line, its file field
-// code turned into "%1".
 class LinuxLauncher : public Launcher {
 public:
-    LinuxLauncher();
-    LinuxLauncher(XdgDirs dirs, std::shared_ptr<Mounter> mounter,
-                  std::string mountInfoPath = "/proc/self/mountinfo",
-                  std::string exePath = "/proc/self/exe");
+    explicit LinuxLauncher(std::shared_ptr<Mounter> mounter,
+                           std::string mountInfoPath = "/proc/self/mountinfo",
+                           std::string exePath = "/proc/self/exe");
 
+    // The command line split as a POSIX shell would, run without a shell.
     bool startProcess(const std::string& commandLine, WindowState state) override;
+    // Linux keeps no association registry: every key reads as missing. Documents open
+    // through openDocument instead.
     ClassesValue queryClassesValue(const std::string& subKey,
                                    const std::string& valueName) override;
     std::string programFolder() override;
     std::string programName() override;
     std::string helpFolder() override;
     bool openDriveFolder(const std::string& drive) override;
+    bool openDocument(const std::string& document) override;
 
-    // The arguments that open `folder` in the user's file manager: the inode/directory
-    // application's Exec line, else xdg-open.
-    std::vector<std::string> folderCommand(const std::string& folder) const;
+    // Where an Explore whose mount failed is reported.
+    void setFailureReport(WorkFailed report) { failed_ = std::move(report); }
 
 private:
     std::string executablePath() const;
 
-    Associations associations_;
     std::shared_ptr<Mounter> mounter_;
     std::string mountInfo_;
     std::string executable_;  // the program's path as it was at start-up
+    WorkFailed failed_;
 };
+
+// Opens a local path or an address with a scheme ("https://...") in the default application
+// for its type. False when there is none or it could not be started.
+bool OpenWithDefaultApplication(const std::string& document);
 
 }  // namespace orv::lnx

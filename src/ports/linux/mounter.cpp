@@ -1,5 +1,5 @@
 // The plain mounter: system calls where the user may make them, the mount programs (which
-// honour fstab's "user" entries) where not.
+// honour fstab's "user" entries) where not. It finishes before it returns.
 #include "ports/linux/mounter.h"
 
 #include <sys/mount.h>
@@ -9,22 +9,29 @@
 
 namespace orv::lnx {
 
-bool PlainMounter::unmount(const std::string& device) {
+void PlainMounter::unmount(const std::string& device, UnmountDone done) {
+    std::string reason;
     for (const std::string& point : MountPoints(mountInfo_, device)) {
         if (::umount2(point.c_str(), 0) == 0) continue;
-        RunAndWait({"umount", point});
+        if (RunAndWait({"umount", point}, programLimitMs_) != 0) {
+            reason = "Could not unmount " + point + " (it may be in use)";
+        }
     }
-    return MountPoints(mountInfo_, device).empty();
+    const bool unmounted = MountPoints(mountInfo_, device).empty();
+    done(unmounted, unmounted ? std::string() : reason);
 }
 
-std::optional<std::string> PlainMounter::mount(const std::string& device) {
+void PlainMounter::mount(const std::string& device, MountDone done) {
     std::vector<std::string> points = MountPoints(mountInfo_, device);
     if (points.empty()) {
-        RunAndWait({"mount", device});
+        RunAndWait({"mount", device}, programLimitMs_);
         points = MountPoints(mountInfo_, device);
     }
-    if (points.empty()) return std::nullopt;
-    return points.front();
+    if (points.empty()) {
+        done(std::nullopt, "Could not mount " + device);
+        return;
+    }
+    done(points.front(), {});
 }
 
 }  // namespace orv::lnx

@@ -1,12 +1,11 @@
-# The Linux port's OS side: drives, the settings file, the autostart entry, starting other
-# programs and the number format. Plain C++ and POSIX, no Qt, so that it also links
-# statically into the test program that runs on a real CD-ROM driver in a virtual machine.
+# The Linux port's OS side: drives, the settings file, the autostart entry, starting
+# programs without a shell and the number format. Plain C++ and POSIX, no Qt, so that it
+# also links statically into the test program that runs on a real CD-ROM driver in a virtual machine.
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(BLKID REQUIRED blkid)
 
 add_library(orvane_linux_os STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/associations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/atomic_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cdrom_device.cpp
   ${CMAKE_CURRENT_LIST_DIR}/child_process.cpp
@@ -16,7 +15,6 @@ add_library(orvane_linux_os STATIC
   ${CMAKE_CURRENT_LIST_DIR}/held_locks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/help_folder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ini_text.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/launcher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mount_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mounter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/regional.cpp
@@ -34,14 +32,21 @@ target_include_directories(orvane_linux_os PRIVATE ${BLKID_INCLUDE_DIRS})
 target_link_directories(orvane_linux_os PUBLIC ${BLKID_LIBRARY_DIRS})
 target_link_libraries(orvane_linux_os PUBLIC ${BLKID_LIBRARIES})
 
-# UDisks2 over D-Bus, for mounting and unmounting as a desktop user. Separate, so that the
-# plain library stays free of Qt; the port's factory hands its mounter to the plain classes.
+# The desktop's services: UDisks2 over D-Bus, for mounting and unmounting as a desktop user,
+# and GIO, for opening documents and folders in their default applications. Separate, so
+# that the plain library stays free of Qt and GLib; the port's factory hands its mounter to
+# the plain classes.
 find_package(Qt6 QUIET COMPONENTS DBus)
-if(TARGET Qt6::DBus)
+find_package(PkgConfig QUIET)
+if(PkgConfig_FOUND)
+  pkg_check_modules(GIO IMPORTED_TARGET gio-2.0)
+endif()
+if(TARGET Qt6::DBus AND TARGET PkgConfig::GIO)
   add_library(orvane_linux_desktop STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/launcher.cpp
     ${CMAKE_CURRENT_LIST_DIR}/udisks_mounter.cpp
   )
-  target_link_libraries(orvane_linux_desktop PUBLIC orvane_linux_os Qt6::DBus)
+  target_link_libraries(orvane_linux_desktop PUBLIC orvane_linux_os Qt6::DBus PkgConfig::GIO)
 endif()
 
 # The eject guard: a helper udev runs for a CD-ROM drive's own eject button, and the rule

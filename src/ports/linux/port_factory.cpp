@@ -14,9 +14,15 @@
 #include "ports/linux/startup_entry.h"
 #include "ports/linux/tray_icon.h"
 #include "ports/linux/udisks_mounter.h"
-#include "ports/linux/xdg_dirs.h"
 
 namespace orv::lnx {
+
+namespace {
+
+// How long the end of the program waits for an unmount it asked for on the way out.
+constexpr int kExitUnmountWaitMs = 15000;
+
+}  // namespace
 
 struct PortFactory::Parts {
     Pictures pictures;
@@ -24,11 +30,11 @@ struct PortFactory::Parts {
     QtEventLoop loop;
     // Discs are mounted and unmounted through UDisks2 as a desktop user may, with the plain
     // mounter behind it where UDisks2 does not answer.
-    std::shared_ptr<Mounter> mounter = std::make_shared<UDisksMounter>();
+    std::shared_ptr<UDisksMounter> mounter = std::make_shared<UDisksMounter>();
     LinuxDrives drives{SystemPaths{}, mounter};
     IniSettingsStore store;
     AutostartEntry startup;
-    LinuxLauncher launcher{XdgDirs::fromEnvironment(), mounter};
+    LinuxLauncher launcher{mounter};
     LinuxRegional regional;
     QtDialogFactory dialogs;
     Machine machine{shell, loop, drives, store, startup, launcher, regional, dialogs};
@@ -52,6 +58,20 @@ void PortFactory::connect(App& app) {
     parts_->shell.setApp(&app);
     parts_->sessionEnd = std::make_unique<SessionEnd>([parts = parts_.get()] {
         if (parts->app != nullptr) parts->app->shutdown();
+    });
+    // Unmounts and mounts that finish late and fail are told to the user by the core.
+    const WorkFailed failed = [parts = parts_.get()](DriveWork work, const std::string& drive,
+                                                     const std::string& reason) {
+        if (parts->app != nullptr) parts->app->onDriveWorkFailed(work, drive, reason);
+    };
+    parts_->drives.setFailureReport(failed);
+    parts_->launcher.setFailureReport(failed);
+    // The exit's eject of a mounted disc waits for its unmount, within reason, before the
+    // process ends.
+    parts_->loop.setBeforeEnd([parts = parts_.get()] {
+        parts->app = nullptr;
+        parts->shell.setApp(nullptr);
+        parts->mounter->settle(kExitUnmountWaitMs);
     });
 }
 

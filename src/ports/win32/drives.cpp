@@ -109,4 +109,13 @@ DiskSpace Win32Drives::diskSpace(const std::string& driveName) {
     return {available.QuadPart, total.QuadPart};
 }
 
+std::size_t AnsiCharacterSize(const std::string& text, std::size_t at, unsigned codePage) {
+    const BYTE lead = static_cast<BYTE>(text[at]);
+    return IsDBCSLeadByteEx(codePage, lead) && at + 1 < text.size() ? 2 : 1;
+}
+
+std::size_t Win32Drives::characterSize(const std::string& text, std::size_t at) const {
+    return AnsiCharacterSize(text, at, CP_ACP);
+}
+
 }  // namespace orv::w32

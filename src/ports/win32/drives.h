@@ -16,6 +16,12 @@ public:
     void moveTray(const DoorCommand& command) override;
     bool setMediaLock(const std::string& devicePath, bool prevent) override;
     DiskSpace diskSpace(const std::string& driveName) override;
+    // Labels are in the ANSI code page, where a double-byte character is one character.
+    std::size_t characterSize(const std::string& text, std::size_t at) const override;
 };
+
+// The size of the character at `at` in code page `codePage`: 2 for a lead byte followed
+// by its second byte, else 1.
+std::size_t AnsiCharacterSize(const std::string& text, std::size_t at, unsigned codePage);
 
 }  // namespace orv::w32

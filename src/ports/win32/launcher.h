@@ -16,6 +16,8 @@ public:
     std::string programName() override;
     // Windows opens a drive through the explorer command line; there is nothing to do here.
     bool openDriveFolder(const std::string&) override { return false; }
+    // Documents open through the association registry's command lines; the core never asks.
+    bool openDocument(const std::string&) override { return false; }
 };
 
 }  // namespace orv::w32

@@ -15,18 +15,30 @@ namespace {
 
 using test::ScratchFolder;
 
-// Records what it was asked and answers as told.
+// Records what it was asked and answers as told: at once, or, while `holdUnmount` is set,
+// when the test calls finishUnmount (as a desktop service answers later).
 class RecordingMounter : public Mounter {
 public:
-    bool unmount(const std::string& device) override {
+    void unmount(const std::string& device, UnmountDone done) override {
         calls.push_back("unmount " + device);
-        return unmountWorks;
+        if (holdUnmount) {
+            held = std::move(done);
+            return;
+        }
+        done(unmountWorks, unmountWorks ? "" : "target is busy");
     }
-    std::optional<std::string> mount(const std::string& device) override {
+    void mount(const std::string& device, MountDone done) override {
         calls.push_back("mount " + device);
-        return std::nullopt;
+        done(std::nullopt, "no");
+    }
+    void finishUnmount() {
+        UnmountDone done = std::move(held);
+        held = nullptr;
+        done(unmountWorks, unmountWorks ? "" : "target is busy");
     }
     bool unmountWorks = true;
+    bool holdUnmount = false;
+    UnmountDone held;
     std::vector<std::string> calls;
 };
 
@@ -128,22 +140,49 @@ TEST_F(DrivesTest, AMountedDiscIsUnmountedBeforeTheTrayOpens) {
     const std::string device = folder.write("dev/sr0", "not a real drive");
     folder.write("proc/mountinfo",
                  "30 1 11:0 / /media/u/DISC ro,nosuid - iso9660 " + device + " ro\n");
+    std::vector<std::string> reports;
+    const auto report = [&reports](DriveWork work, const std::string& drive,
+                                    const std::string& reason) {
+        reports.push_back((work == DriveWork::OpenTray ? "tray " : "explore ") + drive + ": " +
+                          reason);
+    };
     {
-        // The unmount is refused (busy): the disc stays mounted and no eject is tried.
+        // The unmount is refused (busy): the disc stays mounted, no eject is tried, and the
+        // refusal is reported in the system's words.
         mounter->unmountWorks = false;
         LinuxDrives d = drives();
+        d.setFailureReport(report);
         d.moveTray({device, true, "", ""});
         EXPECT_EQ(mounter->calls, (std::vector<std::string>{"unmount " + device}));
+        EXPECT_EQ(reports, (std::vector<std::string>{"tray " + device + ": target is busy"}));
     }
     {
         // Unmounted, but the drive refuses the eject (here: it is no drive at all): the
         // disc is mounted again, as the desktop had it.
         mounter->calls.clear();
+        reports.clear();
         mounter->unmountWorks = true;
         LinuxDrives d = drives();
+        d.setFailureReport(report);
         d.moveTray({device, true, "", ""});
         EXPECT_EQ(mounter->calls,
                   (std::vector<std::string>{"unmount " + device, "mount " + device}));
+        EXPECT_TRUE(reports.empty());
+    }
+    {
+        // An unmount that answers later: the call returns at once, and the eject (and so
+        // the remount after its refusal) waits for the answer.
+        mounter->calls.clear();
+        mounter->holdUnmount = true;
+        LinuxDrives d = drives();
+        d.setFailureReport(report);
+        d.moveTray({device, true, "", ""});
+        EXPECT_EQ(mounter->calls, (std::vector<std::string>{"unmount " + device}));
+        mounter->finishUnmount();
+        EXPECT_EQ(mounter->calls,
+                  (std::vector<std::string>{"unmount " + device, "mount " + device}));
+        EXPECT_TRUE(reports.empty());
+        mounter->holdUnmount = false;
     }
     {
         mounter->calls.clear();
@@ -206,6 +245,33 @@ TEST_F(DrivesTest, WhatIsNoCdromDriveIsNeverTouched) {
         d.queryVolume(c.drive, buffers);
         EXPECT_EQ(buffers.label, std::string(1024, ' '));
         EXPECT_EQ(buffers.maxComponentLength, 0u);
+    }
+}
+
+// Labels are cut by characters; these are the pieces the drive system divides them into.
+TEST_F(DrivesTest, LabelCharactersAreWholeUtf8Sequences) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> pieces;
+    } rows[] = {
+        {"letters of one and two bytes", "f\xC3\xBC" "e", {"f", "\xC3\xBC", "e"}},
+        {"signs of three and four bytes", "\xE6\x97\xA5\xF0\x9F\x92\xBF", {"\xE6\x97\xA5", "\xF0\x9F\x92\xBF"}},
+        {"a byte that starts nothing", "a\xFF" "b", {"a", "\xFF", "b"}},
+        {"a sequence cut short by the end", "a\xE6\x97", {"a", "\xE6", "\x97"}},
+        {"an overlong form is two stray bytes", "\xC0\x80", {"\xC0", "\x80"}},
+    };
+    const LinuxDrives d = drives();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> pieces;
+        for (std::size_t at = 0; at < row.text.size();) {
+            const std::size_t size = d.characterSize(row.text, at);
+            ASSERT_GE(size, 1u);
+            pieces.push_back(row.text.substr(at, size));
+            at += size;
+        }
+        EXPECT_EQ(pieces, row.pieces);
     }
 }
 

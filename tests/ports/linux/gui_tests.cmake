@@ -1,20 +1,27 @@
 # Tests of the Linux port's desktop side: the dialog window and view, the tray shell's
 # record translation and popup menus on Qt's offscreen platform, the balloon's notification
-# on a private session bus, and the end-to-end runs of the program on a private X display
+# and the UDisks2 mounter on a private bus, documents opened through GIO in a private XDG
+# tree, and the end-to-end runs of the program on a private X display
 # with an XEmbed tray.
 find_package(Qt6 REQUIRED COMPONENTS Test DBus)
 add_executable(orvane_linux_gui_tests
   ${CMAKE_CURRENT_LIST_DIR}/balloon_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/event_loop_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fatal_message_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/host_click_position_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/host_menu_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/launcher_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/menu_caption_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/udisks_mounter_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/picture_icon_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/properties_window_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tray_shell_test.cpp
 )
 target_include_directories(orvane_linux_gui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(orvane_linux_gui_tests PRIVATE orvane_linux_gui orvane_sim Qt6::Test Qt6::DBus
+# The stand-in UDisks2 service that the mounter's tests start on their private bus.
+target_compile_definitions(orvane_linux_gui_tests PRIVATE
+  ORVANE_FAKE_UDISKS="${CMAKE_CURRENT_LIST_DIR}/fake_udisks.py")
+target_link_libraries(orvane_linux_gui_tests PRIVATE orvane_linux_gui Qt6::Test Qt6::DBus
                                              GTest::gtest_main)
 # The dialog's keyboard test runs the core's presenter on the simulated machine.
 target_link_libraries(orvane_linux_gui_tests PRIVATE orvane_sim)

@@ -1,6 +1,8 @@
-// The launcher against a fake XDG tree: MIME globs, mimeapps.list defaults in their order,
-// desktop files with field codes; the core's document launch through it; starting programs
-// without a shell; and the drive opened in the file manager.
+// The launcher through GIO against a private XDG tree: a recording program is the default
+// application for web pages, folders and https addresses; documents and folders whose names
+// hold shell and quoting characters reach it as one unchanged argument; with no application
+// for a type nothing starts. Then Explore's mount, which may answer later, on a stand-in
+// mounter. GIO reads the XDG folders once per process, so one tree serves every test here.
 #include "ports/linux/launcher.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +10,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <thread>
 
-#include "core/automation/launch.h"
 #include "os_test_folder.h"
 
 namespace orv::lnx {
@@ -18,206 +21,206 @@ namespace {
 
 using test::ScratchFolder;
 
-class RefusingMounter : public Mounter {
+// The private desktop: set up before any test touches GIO, removed after the last.
+class PrivateDesktop : public ::testing::Environment {
 public:
-    bool unmount(const std::string&) override { return false; }
-    std::optional<std::string> mount(const std::string& device) override {
-        asked.push_back(device);
-        return std::nullopt;
+    void SetUp() override {
+        folder = std::make_unique<ScratchFolder>();
+        const ScratchFolder& f = *folder;
+        // Writes its arguments, one a line, to $RECORD_OUT once it has run.
+        const std::string record = f.write(
+            "bin/record",
+            "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$RECORD_OUT.part\" "
+            "&& mv \"$RECORD_OUT.part\" \"$RECORD_OUT\"\n");
+        ::chmod(record.c_str(), 0755);
+        f.write("data/applications/orvane-record-files.desktop",
+                "[Desktop Entry]\nType=Application\nName=Record files\nExec=" + record +
+                    " %f\nMimeType=text/html;inode/directory;\n");
+        f.write("data/applications/orvane-record-urls.desktop",
+                "[Desktop Entry]\nType=Application\nName=Record addresses\nExec=" + record +
+                    " %u\nMimeType=x-scheme-handler/https;\n");
+        f.write("config/mimeapps.list",
+                "[Default Applications]\ntext/html=orvane-record-files.desktop\n"
+                "inode/directory=orvane-record-files.desktop\n"
+                "x-scheme-handler/https=orvane-record-urls.desktop\n");
+        // The type of a page by its name, as the shared MIME database says it.
+        f.write("data/mime/globs2", "50:text/html:*.htm\n50:text/html:*.html\n");
+        // Nothing of this machine's own desktop: its applications would really start.
+        setenv("XDG_DATA_HOME", (f / "data").c_str(), 1);
+        setenv("XDG_DATA_DIRS", (f / "sysdata").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (f / "config").c_str(), 1);
+        setenv("XDG_CONFIG_DIRS", (f / "sysconfig").c_str(), 1);
+        unsetenv("XDG_CURRENT_DESKTOP");
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     }
-    std::vector<std::string> asked;
+    void TearDown() override { folder.reset(); }
+    static inline std::unique_ptr<ScratchFolder> folder;
 };
+
+[[maybe_unused]] const auto* const kDesktop =
+    ::testing::AddGlobalTestEnvironment(new PrivateDesktop);
 
 class LauncherTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder.write("data/mime/globs2",
-                     "# weight:type:glob\n"
-                     "50:text/html:*.html\n"
-                     "50:text/html:*.htm\n"
-                     "40:application/x-lesser:*.html\n"
-                     "50:text/plain:*.txt\n"
-                     "60:text/x-readme:*.TXT:cs\n"
-                     "50:image/x-nobody:*.nob\n");
-        folder.write("config/mimeapps.list",
-                     "[Default Applications]\n"
-                     "text/html=not-installed.desktop;browser.desktop;\n"
-                     "inode/directory=files.desktop\n");
-        folder.write("data/applications/browser.desktop",
-                     "[Desktop Entry]\nType=Application\nName=Browser\nExec=browser --new %U\n");
-        folder.write("data/applications/files.desktop",
-                     "[Desktop Entry]\nExec=files --select %f %i --class %c\n");
-        folder.write("sysdata/applications/mimeinfo.cache",
-                     "[MIME Cache]\ntext/plain=editor.desktop;\n");
-        folder.write("sysdata/applications/editor.desktop",
-                     "[Desktop Entry]\nExec=\"/opt/my editor/ed\" --line=100%% %F\n");
-        folder.write("sysdata/applications/vendor/viewer.desktop",
-                     "[Desktop Entry]\nExec=viewer %u\n");
-        folder.write("sysdata/applications/gone.desktop", "[Desktop Entry]\nExec=gone %u\n");
-        folder.write("data/applications/gone.desktop", "[Desktop Entry]\nHidden=true\n");
-        folder.write("proc/mountinfo", "");
-    }
-    XdgDirs dirs(std::vector<std::string> desktops = {}) const {
-        return {folder / "config",
-                {folder / "sysconfig"},
-                folder / "data",
-                {folder / "sysdata"},
-                std::move(desktops)};
-    }
-    LinuxLauncher launcher(std::vector<std::string> desktops = {}) const {
-        return LinuxLauncher(dirs(std::move(desktops)), mounter, folder / "proc/mountinfo",
-                             folder / "exe");
-    }
-    // A program that writes its arguments, one a line, to `out` once it has run.
-    std::string recorder(const std::string& out) const {
-        const std::string script = folder.write(
-            "bin/record", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + out +
-                              ".part' && mv '" + out + ".part' '" + out + "'\n");
-        ::chmod(script.c_str(), 0755);
-        return script;
+    const ScratchFolder& desktop() const { return *PrivateDesktop::folder; }
+    // Each launch records into a file of its own, named afresh for every call.
+    std::string freshRecord() {
+        const std::string out = scratch / ("record-" + std::to_string(++records_));
+        setenv("RECORD_OUT", out.c_str(), 1);
+        return out;
     }
     // What the recorder wrote; waits for the started program, which runs on its own.
     std::string recorded(const std::string& out) const {
-        for (int k = 0; k < 200 && ::access(out.c_str(), F_OK) != 0; ++k) {
+        for (int k = 0; k < 400 && ::access(out.c_str(), F_OK) != 0; ++k) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return ReadWholeFile(out).value_or("<never ran>");
     }
+    ScratchFolder scratch;
 
-    ScratchFolder folder;
-    std::shared_ptr<RefusingMounter> mounter = std::make_shared<RefusingMounter>();
+private:
+    int records_ = 0;
 };
 
-TEST_F(LauncherTest, AssociationKeysAnswerFromTheXdgFiles) {
+// A folder name that a shell or a command-line splitter would take apart.
+const std::string kAwkwardName = "say \"hi\" back\\slash $HOME `id`";
+
+TEST_F(LauncherTest, DocumentsAndFoldersReachTheDefaultApplicationUnchanged) {
+    const std::string page = scratch.write(kAwkwardName + "/Help.htm", "<html></html>");
+    const std::string folder = scratch / (kAwkwardName + "/disc");
+    MakeFolders(folder);
     const struct {
         const char* name;
-        std::string subKey;
-        std::optional<std::string> value;  // nullopt: the key cannot be opened
-    } cases[] = {
-        {"extension: first installed default", ".html", "browser.desktop"},
-        {"extension in other case", ".HTM", "browser.desktop"},
-        {"default from the installed cache", ".txt", "editor.desktop"},
-        {"case-sensitive glob, type without application", ".TXT", std::nullopt},
-        {"unknown extension", ".xyz", std::nullopt},
-        {"type nobody opens", ".nob", std::nullopt},
-        {"command: URL list code", "browser.desktop\\shell\\open\\command", "browser --new %1"},
-        {"command: other codes removed", "files.desktop\\shell\\open\\command",
-         "files --select %1  --class "},
-        {"command: quoted program, doubled percent", "editor.desktop\\shell\\open\\command",
-         "\"/opt/my editor/ed\" --line=100% %1"},
-        {"command: id of a desktop file in a vendor folder",
-         "vendor-viewer.desktop\\shell\\open\\command", "viewer %1"},
-        {"command: hidden by the user's own file", "gone.desktop\\shell\\open\\command",
-         std::nullopt},
-        {"command: not installed", "not-installed.desktop\\shell\\open\\command", std::nullopt},
-        {"command: climbing out of the folder", "../x.desktop\\shell\\open\\command", std::nullopt},
-        {"empty key", "", std::nullopt},
-        {"a bare dot", ".", std::nullopt},
+        std::string document;
+        std::string argument;  // what the application receives
+    } rows[] = {
+        {"help page", page, page},
+        {"folder", folder, folder},
+        {"web address", "https://orvane.example/updates.html?a=1&b=$x",
+         "https://orvane.example/updates.html?a=1&b=$x"},
     };
-    LinuxLauncher l = launcher();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const ClassesValue value = l.queryClassesValue(c.subKey, "");
-        ASSERT_EQ(value.keyOpened, c.value.has_value());
-        if (!c.value) continue;
-        EXPECT_TRUE(value.present && value.readOk);
-        EXPECT_EQ(value.type, 1u);
-        EXPECT_EQ(value.data, *c.value);
-    }
-    // Only the default value exists.
-    const ClassesValue named = l.queryClassesValue(".html", "Content Type");
-    EXPECT_TRUE(named.keyOpened);
-    EXPECT_FALSE(named.present);
-}
-
-TEST_F(LauncherTest, MimeappsFilesCountInTheirStandardOrder) {
-    folder.write("data/applications/gnome-browser.desktop", "[Desktop Entry]\nExec=gb %u\n");
-    folder.write("data/applications/system-browser.desktop", "[Desktop Entry]\nExec=sb %u\n");
-    folder.write("sysconfig/mimeapps.list",
-                 "[Default Applications]\ntext/html=system-browser.desktop\n"
-                 "text/plain=system-browser.desktop\n");
-    folder.write("config/gnome-mimeapps.list",
-                 "[Default Applications]\ntext/html=gnome-browser.desktop\n");
-    // The desktop's own list comes before the general one; the user's before the system's.
-    EXPECT_EQ(launcher({"gnome"}).queryClassesValue(".html", "").data, "gnome-browser.desktop");
-    EXPECT_EQ(launcher({"kde"}).queryClassesValue(".html", "").data, "browser.desktop");
-    // A default in any list beats the cache of what is merely able to open the type.
-    EXPECT_EQ(launcher().queryClassesValue(".txt", "").data, "system-browser.desktop");
-}
-
-TEST_F(LauncherTest, TheHelpPageOpensWithTheDefaultBrowserAsOneArgument) {
-    const std::string out = folder / "args";
-    folder.write("data/applications/browser.desktop",
-                 "[Desktop Entry]\nExec=" + recorder(out) + " --new-window %U\n");
-    const std::string help = folder.write("My Program Files/Help.htm", "<html></html>");
-    LinuxLauncher l = launcher();
-    ASSERT_TRUE(LaunchDocument(l, help));
-    EXPECT_EQ(recorded(out), "--new-window\n" + help + "\n");
-}
-
-TEST_F(LauncherTest, StartProcessUsesNoShell) {
-    const std::string out = folder / "args";
-    const std::string script = recorder(out);
-    LinuxLauncher l = launcher();
-    ASSERT_TRUE(l.startProcess(script + " \"a b\" '$HOME' ;x `id`", WindowState::NormalFocused));
-    EXPECT_EQ(recorded(out), "a b\n'$HOME'\n;x\n`id`\n");
-}
-
-TEST_F(LauncherTest, StartProcessFailsForWhatCannotStart) {
-    const struct {
-        const char* name;
-        std::string commandLine;
-    } cases[] = {
-        {"missing program", "orvane-no-such-program-anywhere --flag"},
-        {"missing absolute path", "/nonexistent/folder/program"},
-        {"unterminated quote", "\"/usr/bin/true"},
-        {"empty", ""},
-        {"a folder", "/tmp"},
-    };
-    LinuxLauncher l = launcher();
-    for (const auto& c : cases) {
-        EXPECT_FALSE(l.startProcess(c.commandLine, WindowState::MaximizedFocused)) << c.name;
+    LinuxLauncher launcher(nullptr);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string out = freshRecord();
+        EXPECT_TRUE(launcher.openDocument(row.document));
+        EXPECT_EQ(recorded(out), row.argument + "\n");
     }
 }
 
-TEST_F(LauncherTest, TheFolderCommandPutsTheFolderInAsOneArgument) {
-    const std::string disc = "/media/u/My \"Disc\" $1";
-    EXPECT_EQ(launcher().folderCommand(disc),
-              (std::vector<std::string>{"files", "--select", disc, "--class"}));
-    ::unlink((folder / "config/mimeapps.list").c_str());
-    EXPECT_EQ(launcher().folderCommand(disc), (std::vector<std::string>{"xdg-open", disc}));
+TEST_F(LauncherTest, WithoutAnApplicationForTheTypeNothingStarts) {
+    const std::string other = scratch.write("notes.orvane-unknown", "\x01\x02 bytes");
+    const struct {
+        const char* name;
+        std::string document;
+    } rows[] = {
+        {"file of a type nobody opens", other},
+        {"address of a scheme nobody handles", "orvane-nothing://page"},
+        {"missing file", scratch / "gone.htm-not"},
+        {"empty text", ""},
+    };
+    LinuxLauncher launcher(nullptr);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string out = freshRecord();
+        EXPECT_FALSE(launcher.openDocument(row.document));
+        EXPECT_NE(::access(out.c_str(), F_OK), 0) << "something was started";
+    }
 }
 
-TEST_F(LauncherTest, OpenDriveFolderOpensTheMountPointOrMountsFirst) {
-    const std::string out = folder / "args";
-    folder.write("data/applications/files.desktop",
-                 "[Desktop Entry]\nExec=" + recorder(out) + " %U\n");
-    const std::string device = folder.write("dev/sr0", "");
-    folder.write("proc/mountinfo",
-                 "31 25 11:0 / /media/u/MY\\040DISC ro - iso9660 " + device + " ro\n");
-    LinuxLauncher l = launcher();
-    ASSERT_TRUE(l.openDriveFolder(device));
-    EXPECT_EQ(recorded(out), "/media/u/MY DISC\n");
+// Answers as told: at once, or later when the test calls finish (as UDisks2 does).
+class StandInMounter : public Mounter {
+public:
+    void unmount(const std::string&, UnmountDone done) override { done(false, "not here"); }
+    void mount(const std::string& device, MountDone done) override {
+        asked.push_back(device);
+        pending = std::move(done);
+    }
+    void finish(const std::optional<std::string>& folder, const std::string& reason) {
+        MountDone done = std::move(pending);
+        pending = nullptr;
+        done(folder, reason);
+    }
+    std::vector<std::string> asked;
+    MountDone pending;
+};
+
+TEST_F(LauncherTest, ExploreOpensTheFolderWhenTheMountFinishesOrSaysWhyNot) {
+    const std::string device = scratch.write("dev/sr0", "");
+    const std::string mounted = scratch / (kAwkwardName + "/media");
+    MakeFolders(mounted);
+    scratch.write("mountinfo", "");
+    auto mounter = std::make_shared<StandInMounter>();
+    LinuxLauncher launcher(mounter, scratch / "mountinfo");
+    std::vector<std::string> reports;
+    launcher.setFailureReport(
+        [&](DriveWork work, const std::string& drive, const std::string& reason) {
+            reports.push_back((work == DriveWork::Explore ? "explore " : "tray ") + drive + ": " +
+                              reason);
+        });
+
+    // Mounted later: the call returns at once, the folder opens when the mount is done.
+    std::string out = freshRecord();
+    EXPECT_TRUE(launcher.openDriveFolder(device));
+    EXPECT_EQ(mounter->asked, std::vector<std::string>{device});
+    EXPECT_NE(::access(out.c_str(), F_OK), 0);
+    mounter->finish(mounted, "");
+    EXPECT_EQ(recorded(out), mounted + "\n");
+    EXPECT_TRUE(reports.empty());
+
+    // Refused: nothing opens, and the reason goes to the report.
+    out = freshRecord();
+    EXPECT_TRUE(launcher.openDriveFolder(device));
+    mounter->finish(std::nullopt, "Not authorized to perform operation");
+    EXPECT_EQ(reports, std::vector<std::string>{"explore " + device +
+                                                ": Not authorized to perform operation"});
+    EXPECT_NE(::access(out.c_str(), F_OK), 0);
+
+    // Already mounted (the table escapes blanks and backslashes): no mount is asked for,
+    // the folder opens at once.
+    mounter->asked.clear();
+    std::string escaped;
+    for (char c : mounted) {
+        if (c == ' ') {
+            escaped += "\\040";
+        } else if (c == '\\') {
+            escaped += "\\134";
+        } else {
+            escaped += c;
+        }
+    }
+    scratch.write("mountinfo", "30 1 11:0 / " + escaped + " ro - iso9660 " + device + " ro\n");
+    out = freshRecord();
+    EXPECT_TRUE(launcher.openDriveFolder(device));
+    EXPECT_EQ(recorded(out), mounted + "\n");
     EXPECT_TRUE(mounter->asked.empty());
+    EXPECT_FALSE(launcher.openDriveFolder(""));
+}
 
-    // Not mounted, and the mount is refused: nothing opens.
-    EXPECT_FALSE(l.openDriveFolder(folder / "dev/sr1"));
-    EXPECT_EQ(mounter->asked, (std::vector<std::string>{folder / "dev/sr1"}));
-    EXPECT_FALSE(l.openDriveFolder(""));
+TEST_F(LauncherTest, StartProcessSplitsAsAShellWouldButRunsNoShell) {
+    const std::string out = freshRecord();
+    const std::string record = desktop() / "bin/record";
+    LinuxLauncher launcher(nullptr);
+    ASSERT_TRUE(launcher.startProcess(record + " \"a b\" '$HOME' ;x", WindowState::NormalFocused));
+    EXPECT_EQ(recorded(out), "a b\n$HOME\n;x\n");
+    EXPECT_FALSE(
+        launcher.startProcess("orvane-no-such-program-anywhere", WindowState::NormalFocused));
+    EXPECT_FALSE(launcher.startProcess("\"/usr/bin/true", WindowState::NormalFocused));
+    EXPECT_FALSE(launcher.startProcess("", WindowState::NormalFocused));
 }
 
 TEST_F(LauncherTest, ProgramFolderAndNameComeFromTheExecutableLink) {
-    ASSERT_EQ(::symlink("/opt/orvane dir/orvane", (folder / "exe").c_str()), 0);
-    LinuxLauncher l = launcher();
-    EXPECT_EQ(l.programFolder(), "/opt/orvane dir");
-    EXPECT_EQ(l.programName(), "orvane");
+    const std::string exe = scratch.write("opt/my apps/orvane", "");
+    ::symlink(exe.c_str(), (scratch / "exe").c_str());
+    LinuxLauncher launcher(nullptr, "/proc/self/mountinfo", scratch / "exe");
+    EXPECT_EQ(launcher.programFolder(), scratch / "opt/my apps");
+    EXPECT_EQ(launcher.programName(), "orvane");
     // An upgrade replaced the file: the link now names a deleted file, the path stays.
-    ASSERT_EQ(::unlink((folder / "exe").c_str()), 0);
-    ASSERT_EQ(::symlink("/opt/orvane dir/orvane (deleted)", (folder / "exe").c_str()), 0);
-    EXPECT_EQ(l.programFolder(), "/opt/orvane dir");
-    EXPECT_EQ(l.programName(), "orvane");
-
-    LinuxLauncher missing(dirs(), mounter, folder / "proc/mountinfo", folder / "no-link");
+    ASSERT_EQ(::unlink((scratch / "exe").c_str()), 0);
+    ASSERT_EQ(::symlink((exe + " (deleted)").c_str(), (scratch / "exe").c_str()), 0);
+    EXPECT_EQ(launcher.programFolder(), scratch / "opt/my apps");
+    EXPECT_EQ(launcher.programName(), "orvane");
+    LinuxLauncher missing(nullptr, "/proc/self/mountinfo", scratch / "no-link");
     EXPECT_EQ(missing.programFolder(), "");
     EXPECT_EQ(missing.programName(), "");
 }

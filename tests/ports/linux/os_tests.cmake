@@ -1,16 +1,16 @@
 # Tests of the Linux port's OS side: disc labels from images made at test time (xorriso,
 # mkudffs), what a volume query shows per disc status, drives from a fake sysfs tree, the
 # held door locks and their release on the way out, the eject guard's answer, the settings
-# file, the autostart entry, the association lookup against a fake XDG tree, Exec lines and
-# the number format.
+# file, the autostart entry, Exec lines, programs started without a shell and the number
+# format.
 add_executable(orvane_linux_os_tests
   ${CMAKE_CURRENT_LIST_DIR}/cdrom_device_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/desktop_entry_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drives_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/child_process_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/eject_guard_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/held_locks_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/help_folder_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/launcher_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/regional_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_file_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_store_test.cpp

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "core/drives/drive_list.h"
 
@@ -105,6 +106,33 @@ TEST_F(Win32DrivesTest, LockOnDeviceThatCannotBeOpenedFails) {
     EXPECT_FALSE(drives.setMediaLock("\\\\.\\" + missing + ":", true));
     EXPECT_FALSE(drives.setMediaLock("\\\\.\\" + missing + ":", false));
     EXPECT_FALSE(drives.setMediaLock("", true));
+}
+
+// Labels are cut by characters; in a double-byte code page (932 here) a lead byte and the
+// byte after it are one character, in a single-byte one (1252) every byte is one.
+TEST(AnsiCharacters, ADoubleByteCharacterIsOneCharacter) {
+    const struct {
+        const char* name;
+        unsigned codePage;
+        std::string text;
+        std::vector<std::string> pieces;
+    } rows[] = {
+        {"two double-byte characters", 932, "A\x93\xFA\x96\x7B" "B", {"A", "\x93\xFA", "\x96\x7B", "B"}},
+        {"a second byte that is an ASCII letter", 932, "\x83J", {"\x83J"}},
+        {"a lead byte at the end stands alone", 932, "AB\x93", {"A", "B", "\x93"}},
+        {"single-byte katakana", 932, "\xB1\xB2", {"\xB1", "\xB2"}},
+        {"every byte of a single-byte code page", 1252, "\x93\xFA", {"\x93", "\xFA"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> pieces;
+        for (std::size_t at = 0; at < row.text.size();) {
+            const std::size_t size = AnsiCharacterSize(row.text, at, row.codePage);
+            pieces.push_back(row.text.substr(at, size));
+            at += size;
+        }
+        EXPECT_EQ(pieces, row.pieces);
+    }
 }
 
 }  // namespace
