@@ -3,12 +3,10 @@
 #include "ports/linux/help_folder.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <vector>
 
 #include "os_test_folder.h"
-#include "ports/linux/launcher.h"
 
 namespace orv::lnx {
 namespace {
@@ -54,19 +52,6 @@ INSTANTIATE_TEST_SUITE_P(
                        "usr/bin",
                        "usr/bin"}),
     [](const auto& info) { return info.param.name; });
-
-TEST(HelpFolderOfLauncher, FollowsTheRunningProgram) {
-    test::ScratchFolder folder;
-    folder.write("prefix/bin/orvane", "program");
-    folder.write("prefix/share/orvane/Help.htm", "<html></html>");
-    folder.write("proc/mountinfo", "");
-    ASSERT_EQ(::symlink((folder / "prefix/bin/orvane").c_str(), (folder / "exe").c_str()), 0);
-    XdgDirs dirs{folder / "config", {}, folder / "data", {}, {}};
-    LinuxLauncher launcher(dirs, nullptr, folder / "proc/mountinfo", folder / "exe");
-    EXPECT_EQ(launcher.helpFolder(), folder / "prefix/share/orvane");
-    // The autostart entry still names the program itself.
-    EXPECT_EQ(launcher.programFolder(), folder / "prefix/bin");
-}
 
 }  // namespace
 }  // namespace orv::lnx

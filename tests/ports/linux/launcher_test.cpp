@@ -225,5 +225,15 @@ TEST_F(LauncherTest, ProgramFolderAndNameComeFromTheExecutableLink) {
     EXPECT_EQ(missing.programName(), "");
 }
 
+TEST_F(LauncherTest, HelpFolderFollowsTheRunningProgram) {
+    scratch.write("prefix/bin/orvane", "program");
+    scratch.write("prefix/share/orvane/Help.htm", "<html></html>");
+    ASSERT_EQ(::symlink((scratch / "prefix/bin/orvane").c_str(), (scratch / "exe").c_str()), 0);
+    LinuxLauncher launcher(nullptr, "/proc/self/mountinfo", scratch / "exe");
+    EXPECT_EQ(launcher.helpFolder(), scratch / "prefix/share/orvane");
+    // The autostart entry still names the program itself.
+    EXPECT_EQ(launcher.programFolder(), scratch / "prefix/bin");
+}
+
 }  // namespace
 }  // namespace orv::lnx
