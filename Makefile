@@ -3,6 +3,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps deps-run linux win32 run test test-linux test-win32 bench clean format
+.PHONY: sanitize
 
 all: linux win32
 
@@ -24,12 +25,18 @@ run: linux
 	@bash tools/run-linux.sh
 
 test: deps
-	@$(MAKE) --no-print-directory linux win32
+	@$(MAKE) --no-print-directory linux win32 sanitize
 	@bash tools/run-tests.sh
 
 bench: deps
 	@$(MAKE) --no-print-directory linux win32
 	@bash bench/run.sh
+
+# The core, the simulated machine and the Linux OS code with their tests, under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize: deps
+	@cmake --preset sanitize >/dev/null
+	@cmake --build --preset sanitize -j $(JOBS)
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
