@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps deps-run linux win32 run test test-linux test-win32 bench clean format
-.PHONY: sanitize
+.PHONY: sanitize soak
 
 all: linux win32
 
@@ -37,6 +37,13 @@ bench: deps
 sanitize: deps
 	@cmake --preset sanitize >/dev/null
 	@cmake --build --preset sanitize -j $(JOBS)
+
+# The full randomized run, under the sanitizers; SOAK_SEED replays a run, SOAK_EVENTS sizes it.
+SOAK_EVENTS ?= 100000
+soak: deps
+	@cmake --preset sanitize >/dev/null
+	@cmake --build --preset sanitize --target orvane_soak -j $(JOBS)
+	@build/sanitize/tests/soak/orvane_soak --events $(SOAK_EVENTS) $(if $(SOAK_SEED),--seed $(SOAK_SEED))
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
