@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps deps-run linux win32 run test test-linux test-win32 bench clean format
-.PHONY: sanitize soak
+.PHONY: sanitize fuzz soak
 
 all: linux win32
 
@@ -32,11 +32,18 @@ bench: deps
 	@$(MAKE) --no-print-directory linux win32
 	@bash bench/run.sh
 
-# The core, the simulated machine and the Linux OS code with their tests, under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# The core, the simulated machine and the Linux OS code with their tests, the fuzz corpora
+# and the short randomized run, under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps
 	@cmake --preset sanitize >/dev/null
 	@cmake --build --preset sanitize -j $(JOBS)
+
+# Every fuzz target for FUZZ_SECONDS each (`make fuzz FUZZ_SECONDS=600`).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz --target fuzz_targets -j $(JOBS)
+	@bash tools/run-fuzz.sh $(FUZZ_SECONDS)
 
 # The full randomized run, under the sanitizers; SOAK_SEED replays a run, SOAK_EVENTS sizes it.
 SOAK_EVENTS ?= 100000
