@@ -1,8 +1,6 @@
 // Fuzz target: the counted lists that hold the system's answers (the drive listing, the
 // volume label buffer). Any count text and any answer must give a count within 0..100,
 // pieces that put together give back the answer, and a compacted list without blanks.
-// Input lines: the delimiter, the text of element 0, then the answer (the rest, line
-// breaks included).
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -84,6 +82,8 @@ void CheckLabelBuffer(const std::string& label) {
 
 }  // namespace
 
+// Input lines: the delimiter, the text of element 0, then the answer (the rest, line
+// breaks included).
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input = orv::fuzz::Bytes(data, size);
     const std::size_t first = input.find('\n');

@@ -2,7 +2,6 @@
 // crash, a full disc), so: a file that reads must write back to text that reads the same;
 // any values written must read back; an escaped text must unescape to itself; and the
 // store must answer from a file that reads and never lose a damaged file's bytes.
-// Input: the file's bytes; its lines also serve as section, key, value triples.
 #include <unistd.h>
 
 #include <cstdint>
@@ -118,6 +117,7 @@ void CheckStore(const std::string& bytes) {
 
 }  // namespace
 
+// Input: the file's bytes; its lines also serve as section, key, value triples.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes = orv::fuzz::Bytes(data, size);
     CheckReadWriteRoundTrip(bytes);

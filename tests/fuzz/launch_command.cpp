@@ -1,10 +1,7 @@
-// Fuzz target: the open command of a document's class. Templates come from the system's
-// association store, where any program may have written any text, and the documents are
-// paths and addresses. A document must reach the program as one argument, wherever the
-// template puts "%1" (bare or quoted) or appends it, and a quoted argument must split back
-// to itself by the rules Windows programs read their command line with.
-// Input lines: the document, the program, then the template's arguments, each a word, "%1"
-// or "\"%1\"" (a line "%" stands for a marker, "\"" for a quoted one).
+// Fuzz target: the open command of a document's class, whose template any program may have
+// written. The document must reach the program as one argument wherever the template puts
+// "%1" (bare or quoted) or appends it, and a quoted argument must split back to itself by
+// the rules Windows programs read their command line with.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -101,6 +98,8 @@ void CheckTemplate(const std::vector<std::string>& lines) {
 
 }  // namespace
 
+// Input lines: the document, the program, then the template's arguments: a word, or "%" for
+// a bare "%1", or a quotation mark for "\"%1\"".
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input = orv::fuzz::Bytes(data, size);
     const auto split = SplitCommandLine(orv::QuoteArgument(input));

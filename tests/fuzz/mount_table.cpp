@@ -2,8 +2,6 @@
 // the user's own folder names, so any bytes may be in them; the kernel escapes only the
 // blank, tab, line break and backslash (as \040, \011, \012, \134). Whatever the text,
 // reading must not fail, and a line the kernel would write must read back field for field.
-// Input: raw table text; its first four lines also serve as root, mount point, file system
-// and source of one line built the kernel's way.
 #include <cstdint>
 #include <string>
 
@@ -49,6 +47,8 @@ void CheckKernelLine(const std::vector<std::string>& lines) {
 
 }  // namespace
 
+// Input: raw table text; its first four lines also serve as root, mount point, file system
+// and source of one line built the kernel's way.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text = orv::fuzz::Bytes(data, size);
     orv::lnx::ParseMountInfo(text);  // raw text: the sanitizers judge

@@ -1,9 +1,7 @@
 // Fuzz target: stored settings. Any text may be stored under any key (an edited file, an
-// older or newer version, a damaged store), so every key of the key table is filled from
-// the input and the program is run over it with the soak run's checks after each event;
-// the exact decimal reading of stored numbers is checked against an independent reading.
-// Input lines: the first picks which reads fail and how drives are named, the next ones
-// are the values of the keys in table order (a missing line leaves its key unset).
+// older version, a damaged store), so every key of the key table is filled from the input
+// and the program run over it with the randomized run's checks after each event; the
+// exact decimal reading of stored numbers is checked against an independent reading.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -78,6 +76,8 @@ bool Run(orv::soak::SoakRun& run) {
 
 }  // namespace
 
+// Input lines: the first picks which reads fail and how drives are named, the next ones
+// are the values of the keys in table order (a missing line leaves its key unset).
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto lines = orv::fuzz::Lines(orv::fuzz::Bytes(data, size));
     const std::string& mode = lines[0];
