@@ -63,13 +63,23 @@ void CheckEscapes(const std::string& text) {
     }
 }
 
+// A folder of this process's own, removed when it exits. The path is never destroyed, so
+// the removal at exit can still read it.
 const fs::path& Folder() {
-    static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "orvane-fuzz-ini-XXXXXX").string();
+    static const fs::path* const folder = [] {
+        // In memory where there is such a place: every write is flushed to its disc.
+        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm")
+                                                            : fs::temp_directory_path();
+        std::string pattern = (base / "orvane-fuzz-ini-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        return fs::path(pattern);
+        const auto* made = new fs::path(pattern);
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(Folder(), ignored);
+        });
+        return made;
     }();
-    return folder;
+    return *folder;
 }
 
 std::string FileBytes(const fs::path& path) {
