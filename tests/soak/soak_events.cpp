@@ -110,9 +110,15 @@ void SoakRun::postNested() {
             } else if (kind < 14) {
                 app->onTrayCallback(message);
             } else if (kind < 18) {
-                menuCommandNow(kMainCommands[index], index);
+                // The tray offers the menu of the state at the moment of the click.
+                if (app->state.DrivesLocked) {
+                    menuCommandNow(kUnlockCommands[index % 2], 0);
+                } else {
+                    menuCommandNow(kMainCommands[index], index);
+                }
             } else if (kind == 18 && session_->dialogs.last != nullptr) {
                 ++dialogDepth_;
+                dialogTouched_ = true;
                 session_->dialogs.last->pressOk();
                 --dialogDepth_;
             } else {

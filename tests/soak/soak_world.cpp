@@ -124,6 +124,7 @@ bool SoakRun::event(const std::string& what, const std::function<void()>& action
     const std::uint64_t at = session_ ? session_->loop.now() : 0;
     history_.push_back("t=" + std::to_string(at) + " " + what);
     if (history_.size() > kHistoryLength) history_.pop_front();
+    startupSpinBefore_ = running() && (app_->Timer6.Enabled() || app_->Timer7.Enabled());
     action();
     check();
     forgetRecords();
@@ -201,9 +202,20 @@ void SoakRun::check() {
     if ((padlock || st.DrivesLocked) && !lockAccepted_) {
         fail("the padlock shows though no drive accepted a lock");
     }
+    // A lock chosen during the unlock's waits is the user's last word. (The start-up spin
+    // and the Properties dialog turn the disc over the padlock on purpose, and the dialog
+    // leaves its last frame when it closes with no disc in: not this rule's concern.)
+    const bool startupSpin =
+        startupSpinBefore_ || app_->Timer6.Enabled() || app_->Timer7.Enabled();
+    if (unlockChosen_ && !dialogTouched_ && !app_->OverRideSPOOL() && !startupSpin &&
+        st.DrivesLocked && !padlock) {
+        fail("the drives were locked again during the unlock, but the padlock is not shown");
+    }
 }
 
 void SoakRun::forgetRecords() {
+    unlockChosen_ = false;
+    dialogTouched_ = false;
     drives_.doorCommands.clear();
     drives_.lockRequests.clear();
     drives_.volumeQueries.clear();
@@ -235,6 +247,7 @@ bool SoakRun::trayMessage(std::uint32_t mouseMessage) {
 bool SoakRun::menuCommand(MenuItemId id, int index) {
     const std::string what = "menu command " + std::to_string(static_cast<int>(id)) +
                              " index " + std::to_string(index);
+    unlockChosen_ = id == MenuItemId::Unlock;
     return event(what, [this, id, index] {
         if (id == MenuItemId::Exit) {
             exitCommand();
@@ -247,6 +260,7 @@ bool SoakRun::menuCommand(MenuItemId id, int index) {
 void SoakRun::menuCommandNow(MenuItemId id, int index) {
     // Opening the dialog loads it, and the load writes what it selects.
     const int depth = id == MenuItemId::Properties ? 1 : 0;
+    dialogTouched_ = dialogTouched_ || depth > 0;
     dialogDepth_ += depth;
     app_->onMenuCommand(id, index);
     dialogDepth_ -= depth;
@@ -270,6 +284,7 @@ bool SoakRun::dialogAction(int which) {
     const std::string& text = HostileValues()[random(HostileValues().size())];
     return event("dialog action " + std::to_string(which), [=, this] {
         ++dialogDepth_;
+        dialogTouched_ = true;
         switch (which % 9) {
             case 0: view->clickCheck(box); break;
             case 1: view->pick(combo, std::min(pickIndex, view->comboCount(combo))); break;
