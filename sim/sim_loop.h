@@ -39,6 +39,8 @@ public:
     // Every (time, timer) tick delivered so far.
     struct Tick { std::uint64_t at; TimerId id; };
     const std::vector<Tick>& ticks() const { return ticks_; }
+    // Forgets the ticks recorded so far (a long run would otherwise keep every one).
+    void clearTicks() { ticks_.clear(); }
     // Number of pumpEvents calls, and the longest wait one asked for.
     int pumpCalls() const { return pumpCalls_; }
 

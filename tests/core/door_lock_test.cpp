@@ -224,20 +224,35 @@ TEST_F(DriveControl, UnlockTimeline) {
     EXPECT_TRUE(readySeen);
 }
 
-TEST_F(DriveControl, LockDuringTheFirstWaitCutsTheSecondWaitShort) {
-    sm.drives.add("D:\\");
-    sm.loop.post(1000, [&] { app.LockCommand(); });
-    app.UnlockCommand();
-    // The first wait runs its full length; the second sees the drives locked at entry.
-    EXPECT_EQ(sm.loop.now(), 2001u);
-    EXPECT_TRUE(app.state.DrivesLocked);
-    EXPECT_TRUE(sm.drives.find("D:\\")->locked);
-    EXPECT_EQ(LastTip(), "Orvane Ready");
-    bool unlockPictureShown = false;
-    for (const auto& call : sm.shell.calls) unlockPictureShown |= call.record.hIcon == kUnlockIcon;
-    EXPECT_TRUE(unlockPictureShown);
-    EXPECT_TRUE(app.Timer4.Enabled());
-    EXPECT_EQ(Balloons().size(), 1u);
+TEST_F(DriveControl, LockDuringAWaitOfTheUnlockStands) {
+    struct Row {
+        const char* name;
+        std::uint64_t lockAt;
+        std::uint64_t endsAt;  // the unlock ends with the wait the lock came in
+    };
+    const Row rows[] = {
+        {"during the first wait", 1000, 2001},
+        {"during the second wait", 3000, 4002},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        sim::SimMachine machine;
+        machine.drives.add("D:\\");
+        App& subject = machine.app();
+        machine.loop.post(row.lockAt, [&] { subject.LockCommand(); });
+        subject.UnlockCommand();
+        EXPECT_EQ(machine.loop.now(), row.endsAt);
+        EXPECT_TRUE(subject.state.DrivesLocked);
+        EXPECT_TRUE(machine.drives.find("D:\\")->locked);
+        // The padlock stays: no "Orvane Ready" picture and no disc balloon after the lock.
+        const auto& last = machine.shell.calls.back().record;
+        EXPECT_EQ(FieldText(last.szTip), "CD Drives are now locked");
+        EXPECT_EQ(last.hIcon, kLockIcon);
+        EXPECT_EQ(machine.shell.currentIcon, kLockIcon);
+        int balloons = 0;
+        for (const auto& call : machine.shell.calls) balloons += (call.record.uFlags & kNifInfo) != 0;
+        EXPECT_EQ(balloons, 0);
+    }
 }
 
 TEST_F(DriveControl, ExitDuringTheWaitEndsTheProgramThere) {

@@ -63,13 +63,16 @@ void App::UnlockCommand() {
     for (const auto& root : drives) SetDriveLock(LockArgument(m.drives.naming(), root), false);
     state.DrivesLocked = false;
     // An exit chosen during a wait ends the program there: nothing of this command follows.
+    // A lock chosen during a wait is the user's last word: the rest of this command would
+    // put the unlocked picture or the disc over the padlock of drives that are locked.
     Pause(kUnlockSettleMs);
-    if (ended_) return;
+    if (ended_ || state.DrivesLocked) return;
     tray.TrayUpdateIcon("Orvane Ready", Picture::unlock());
     Timer4.SetEnabled(false);
     Pause(kUnlockSettleMs);
     if (ended_) return;
     Timer4.SetEnabled(true);
+    if (state.DrivesLocked) return;
     DiscInfoCommand();
 }
 

@@ -37,9 +37,17 @@ std::vector<MountEntry> ParseMountInfo(const std::string& text) {
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
-        std::istringstream words(line);
+        // Fields are parted by single blanks. The kernel escapes only blank, tab, line break
+        // and backslash, so a name may hold any other byte, a vertical tab or a carriage
+        // return included, which a split at any white space would cut in two.
         std::vector<std::string> fields;
-        for (std::string word; words >> word;) fields.push_back(word);
+        std::size_t from = 0;
+        while (from <= line.size()) {
+            std::size_t to = line.find(' ', from);
+            if (to == std::string::npos) to = line.size();
+            if (to > from) fields.push_back(line.substr(from, to - from));
+            from = to + 1;
+        }
         // id parent major:minor root mount-point options [optional...] - type source ...
         std::size_t dash = 6;
         while (dash < fields.size() && fields[dash] != "-") ++dash;

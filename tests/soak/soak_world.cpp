@@ -1,0 +1,303 @@
+// The randomized run's program starts, named events and the checks made after each event;
+// the random choice of events is in soak_events.cpp.
+#include "tests/soak/soak_world.h"
+
+#include <algorithm>
+
+#include "core/settings/decimal_text.h"
+#include "core/settings/settings_keys.h"
+
+namespace orv::soak {
+
+namespace {
+
+// Each of the exit's two waits ends at most 1 ms past its two seconds.
+constexpr std::uint64_t kExitLimitMs = 2 * 2001;
+constexpr std::size_t kHistoryLength = 40;
+
+
+// The run length of a spin at a speed index; a speed outside the table ends a run at once.
+std::int32_t RunLength(std::int32_t speed) {
+    constexpr std::int32_t kFrames[] = {100, 250, 400, 600};
+    return speed >= 0 && speed <= 3 ? kFrames[speed] : 1;
+}
+
+const KeyInfo* InfoByName(const std::string& name) {
+    for (const KeyInfo& info : kKeys) {
+        if (name == info.name) return &info;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// ---- Drives that change between listing and use -------------------------------------------
+
+void ShiftingDrives::fire() {
+    if (!armed) return;
+    auto change = std::move(armed);
+    armed = nullptr;
+    change();
+}
+
+std::uint32_t ShiftingDrives::driveType(const std::string& drive) {
+    fire();
+    return SimDrives::driveType(drive);
+}
+
+void ShiftingDrives::queryVolume(const std::string& drive, VolumeBuffers& buffers) {
+    fire();
+    SimDrives::queryVolume(drive, buffers);
+}
+
+bool ShiftingDrives::setMediaLock(const std::string& devicePath, bool prevent) {
+    fire();
+    return SimDrives::setMediaLock(devicePath, prevent);
+}
+
+// ---- The store's writes -------------------------------------------------------------------
+
+bool WatchedStore::write(const std::string& app, const std::string& section,
+                         const std::string& key, const std::string& value) {
+    const std::string before = get(section, key).value_or("");
+    const bool readFailing = failingReads.count(key) != 0;
+    if (!SimStore::write(app, section, key, value)) return false;
+    changes.push_back({key, before, value, readFailing, byDialog && byDialog(),
+                       duringStart && duringStart()});
+    return true;
+}
+
+// ---- The run ------------------------------------------------------------------------------
+
+const std::vector<std::string>& SoakRun::HostileValues() {
+    static const std::vector<std::string> values = {
+        "", "01", "00", "1", "0", " 01", "01 ", "1e0", "yes", std::string("01\0", 3),
+        "2", "3", "4", "-1", "2.5", "3.5", "0.5", "-0.5", "1e3", "75", "35", "20", "40",
+        " 35", "99999999999", "-2147483649", "2147483647", "nan", "inf", "0x10", ".", "-",
+        "\t7\t", "7\n", "1e999999999999", "D:\\", "E:\\", "/dev/sr0", "/dev/sr1", "Z:",
+        "/dev/sr99", "\xFF\xFE", std::string(3000, 'x'), "\xC3\x84pfel"};
+    return values;
+}
+
+SoakRun::SoakRun(std::uint64_t seed, DriveNaming naming) : rng_(seed), naming_(naming) {
+    drives_.setNaming(naming);
+    store_.byDialog = [this] { return dialogDepth_ > 0 || (app_ && app_->OverRideSPOOL()); };
+    store_.duringStart = [this] { return starting_; };
+}
+
+SoakRun::~SoakRun() {
+    if (session_) session_->loop.setApp(nullptr);
+    app_.reset();
+}
+
+std::string SoakRun::driveName(std::size_t number) const {
+    if (naming_ == DriveNaming::DevicePaths) return "/dev/sr" + std::to_string(number);
+    return std::string(1, static_cast<char>('D' + number)) + ":\\";
+}
+
+bool SoakRun::running() const {
+    return app_ && session_ && !session_->loop.ended();
+}
+
+bool SoakRun::start() {
+    if (session_) session_->loop.setApp(nullptr);
+    app_.reset();
+    machine_.reset();
+    session_ = std::make_unique<Session>();
+    Session& s = *session_;
+    machine_ = std::make_unique<Machine>(Machine{s.shell, s.loop, drives_, store_, s.startup,
+                                                 s.launcher, s.regional, s.dialogs});
+    app_ = std::make_unique<App>(*machine_);
+    s.loop.setApp(app_.get());
+    ++starts_;
+    seedingAllowed_ = store_.failingReads.count("OpenExplore") == 0 &&
+                      store_.get(kSectionSettings, "OpenExplore").value_or("").empty();
+    lockAccepted_ = false;
+    return event("start", [this] {
+        starting_ = true;
+        app_->start();
+        starting_ = false;
+    });
+}
+
+bool SoakRun::event(const std::string& what, const std::function<void()>& action) {
+    const std::uint64_t at = session_ ? session_->loop.now() : 0;
+    history_.push_back("t=" + std::to_string(at) + " " + what);
+    if (history_.size() > kHistoryLength) history_.pop_front();
+    startupSpinBefore_ = running() && (app_->Timer6.Enabled() || app_->Timer7.Enabled());
+    action();
+    check();
+    forgetRecords();
+    return failure_.empty();
+}
+
+void SoakRun::fail(const std::string& why) {
+    if (failure_.empty()) failure_ = why;
+}
+
+std::string SoakRun::history() const {
+    std::string text;
+    for (const std::string& line : history_) text += "  " + line + "\n";
+    return text;
+}
+
+void SoakRun::check() {
+    // Stored values: only the rules that write them may change them.
+    for (const WatchedStore::Change& c : store_.changes) {
+        if (c.byDialog) continue;
+        const std::string where = c.key + " from \"" + c.before + "\" to \"" + c.after + "\"";
+        // Seeding writes every default on a first run, whatever the other keys hold.
+        const KeyInfo* info = InfoByName(c.key);
+        const bool seeding = c.duringStart && seedingAllowed_ && info != nullptr &&
+                             info->firstRunDefault != nullptr && c.after == info->firstRunDefault;
+        if (seeding) continue;
+        if (c.readFailing) {
+            fail("stored " + where + " after its read failed");
+            continue;
+        }
+        // The primary-drive rule fills a value that really reads empty.
+        if (c.key == "PrimaryCD" && c.before.empty()) continue;
+        fail("stored " + where + " outside the rules that write it");
+    }
+    store_.changes.clear();
+    seedingAllowed_ = false;  // seeding belongs to the start only
+
+    for (const auto& request : drives_.lockRequests) {
+        if (request.prevent && request.accepted) lockAccepted_ = true;
+        if (!request.prevent) lockAccepted_ = false;
+    }
+
+    if (!session_) return;
+    Session& s = *session_;
+    if (exitTimed_) {
+        if (!s.loop.ended()) {
+            fail("the exit did not end the program");
+        } else if (s.loop.now() - exitStartedAt_ > kExitLimitMs) {
+            fail("the exit took " + std::to_string(s.loop.now() - exitStartedAt_) +
+                 " ms, past its two waits");
+        }
+        exitTimed_ = false;
+    }
+    if (!running()) return;
+
+    const MainState& st = app_->state;
+    if (st.i < 0 || st.i > 5) fail("frame index " + std::to_string(st.i) + " outside 0..5");
+    if (!app_->Timer4.Enabled() && st.j != 0) {
+        fail("spin count " + std::to_string(st.j) + " with the spin timer off");
+    }
+    if (st.j < 0 || st.j > RunLength(st.Set_Speed)) {
+        fail("spin count " + std::to_string(st.j) + " past the run length " +
+             std::to_string(RunLength(st.Set_Speed)));
+    }
+    const auto count = DecimalToInteger(st.CdDrives[0], Rounding::TowardZero);
+    if (!count || *count < 0 || *count > kCountedListLast) {
+        fail("the CD drive list counts \"" + st.CdDrives[0] + "\"");
+    }
+    if (app_->menus.DriveEntries().size() > 1 + 3 * static_cast<std::size_t>(kCountedListLast)) {
+        fail("the drive menu holds " + std::to_string(app_->menus.DriveEntries().size()) +
+             " entries");
+    }
+    if (!s.shell.iconPresent) fail("the icon is gone while the program runs");
+    const bool padlock = s.shell.currentIcon == s.shell.pictureHandle(Picture::lock());
+    if ((padlock || st.DrivesLocked) && !lockAccepted_) {
+        fail("the padlock shows though no drive accepted a lock");
+    }
+    // A lock chosen during the unlock's waits is the user's last word. (The start-up spin
+    // and the Properties dialog turn the disc over the padlock on purpose, and the dialog
+    // leaves its last frame when it closes with no disc in: not this rule's concern.)
+    const bool startupSpin =
+        startupSpinBefore_ || app_->Timer6.Enabled() || app_->Timer7.Enabled();
+    if (unlockChosen_ && !dialogTouched_ && !app_->OverRideSPOOL() && !startupSpin &&
+        st.DrivesLocked && !padlock) {
+        fail("the drives were locked again during the unlock, but the padlock is not shown");
+    }
+}
+
+void SoakRun::forgetRecords() {
+    unlockChosen_ = false;
+    dialogTouched_ = false;
+    drives_.doorCommands.clear();
+    drives_.lockRequests.clear();
+    drives_.volumeQueries.clear();
+    drives_.spaceQueries.clear();
+    store_.reads.clear();
+    store_.writes.clear();
+    if (!session_) return;
+    session_->loop.clearTicks();
+    session_->shell.calls.clear();
+    session_->shell.menus.clear();
+    session_->launcher.started.clear();
+    session_->launcher.openedFolders.clear();
+}
+
+// ---- Named events -------------------------------------------------------------------------
+
+bool SoakRun::advance(std::uint64_t ms) {
+    return event("advance " + std::to_string(ms) + " ms", [this, ms] {
+        session_->loop.advance(ms);
+    });
+}
+
+bool SoakRun::trayMessage(std::uint32_t mouseMessage) {
+    return event("tray message " + std::to_string(mouseMessage), [this, mouseMessage] {
+        app_->onTrayCallback(mouseMessage);
+    });
+}
+
+bool SoakRun::menuCommand(MenuItemId id, int index) {
+    const std::string what = "menu command " + std::to_string(static_cast<int>(id)) +
+                             " index " + std::to_string(index);
+    unlockChosen_ = id == MenuItemId::Unlock;
+    return event(what, [this, id, index] {
+        if (id == MenuItemId::Exit) {
+            exitCommand();
+        } else {
+            menuCommandNow(id, index);
+        }
+    });
+}
+
+void SoakRun::menuCommandNow(MenuItemId id, int index) {
+    // Opening the dialog loads it, and the load writes what it selects.
+    const int depth = id == MenuItemId::Properties ? 1 : 0;
+    dialogTouched_ = dialogTouched_ || depth > 0;
+    dialogDepth_ += depth;
+    app_->onMenuCommand(id, index);
+    dialogDepth_ -= depth;
+}
+
+void SoakRun::exitCommand() {
+    if (!exitTimed_ && running()) {
+        exitTimed_ = true;
+        exitStartedAt_ = session_->loop.now();
+    }
+    app_->onMenuCommand(MenuItemId::Exit, 0);
+}
+
+bool SoakRun::dialogAction(int which) {
+    sim::SimPropertiesView* view = session_ ? session_->dialogs.last : nullptr;
+    if (view == nullptr) return menuCommand(MenuItemId::Properties);
+    const auto combo = static_cast<DialogCombo>(random(4));
+    const int pickIndex = static_cast<int>(random(14)) - 1;
+    const auto box = static_cast<DialogCheck>(random(6));
+    const auto item = static_cast<HideItem>(random(6));
+    const std::string& text = HostileValues()[random(HostileValues().size())];
+    return event("dialog action " + std::to_string(which), [=, this] {
+        ++dialogDepth_;
+        dialogTouched_ = true;
+        switch (which % 9) {
+            case 0: view->clickCheck(box); break;
+            case 1: view->pick(combo, std::min(pickIndex, view->comboCount(combo))); break;
+            case 2: view->leave(combo); break;
+            case 3: view->type(text); break;
+            case 4: view->pressOk(); break;
+            case 5: view->pressClose(); break;
+            case 6: view->pressMore(); break;
+            case 7: view->chooseCheckForUpdates(); break;
+            default: view->chooseHideItem(item); break;
+        }
+        --dialogDepth_;
+    });
+}
+
+}  // namespace orv::soak

@@ -1,0 +1,122 @@
+// One program on the simulated machine, driven by a seeded stream of events and checked
+// after each: the frame index, the spin count, the list sizes, the icon, the padlock, the
+// stored values and the exit's length. An exit ends the program; the next event starts a
+// new one on the same drives and store, as a user starting it again would.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sim/sim_machine.h"
+
+namespace orv::soak {
+
+// Drives that can change under the program between its listing and its use of them: a
+// change armed by the run happens at the next question the program asks.
+class ShiftingDrives : public sim::SimDrives {
+public:
+    std::uint32_t driveType(const std::string& drive) override;
+    void queryVolume(const std::string& drive, VolumeBuffers& buffers) override;
+    bool setMediaLock(const std::string& devicePath, bool prevent) override;
+    std::function<void()> armed;
+
+private:
+    void fire();
+};
+
+// A store that tells the run about every write, with what the key held before it.
+class WatchedStore : public sim::SimStore {
+public:
+    bool write(const std::string& app, const std::string& section, const std::string& key,
+               const std::string& value) override;
+    struct Change {
+        std::string key, before, after;
+        bool readFailing = false;
+        bool byDialog = false;     // the Properties dialog was loaded or being acted on
+        bool duringStart = false;  // inside the program's start-up
+    };
+    std::vector<Change> changes;
+    std::function<bool()> byDialog;
+    std::function<bool()> duringStart;
+};
+
+// The seam objects of one program start; the store's values and the drives carry over.
+struct Session {
+    sim::SimShell shell;
+    sim::SimLoop loop;
+    sim::SimStartup startup;
+    sim::SimLauncher launcher;
+    sim::SimRegional regional;
+    sim::SimDialogs dialogs;
+};
+
+class SoakRun {
+public:
+    SoakRun(std::uint64_t seed, DriveNaming naming);
+    ~SoakRun();
+
+    // Texts a hostile or careless hand may leave in any stored setting.
+    static const std::vector<std::string>& HostileValues();
+
+    WatchedStore& store() { return store_; }
+    ShiftingDrives& drives() { return drives_; }
+    App* app() { return app_.get(); }
+
+    // Starts the program (again, after an exit). False with failure() set when a check broke.
+    bool start();
+    // One random event and the checks after it.
+    bool step();
+    // Named events, for scripted runs; each is checked like a random one.
+    bool advance(std::uint64_t ms);
+    bool trayMessage(std::uint32_t mouseMessage);
+    bool menuCommand(MenuItemId id, int index = 0);
+    bool dialogAction(int which);
+
+    bool running() const;
+    const std::string& failure() const { return failure_; }
+    // The last events, oldest first, for a failure report.
+    std::string history() const;
+    std::uint64_t starts() const { return starts_; }
+
+private:
+    std::uint64_t random(std::uint64_t bound) { return bound == 0 ? 0 : rng_() % bound; }
+    std::string driveName(std::size_t number) const;
+    // Runs an event, then the checks; records it for the history.
+    bool event(const std::string& what, const std::function<void()>& action);
+    void check();
+    void fail(const std::string& why);
+    void forgetRecords();
+    void exitCommand();  // the Exit command, timed
+    void menuCommandNow(MenuItemId id, int index);
+    void randomDriveEvent();
+    void randomSettingsEvent();
+    void postNested();
+
+    std::mt19937_64 rng_;
+    DriveNaming naming_;
+    ShiftingDrives drives_;
+    WatchedStore store_;
+    std::unique_ptr<Session> session_;
+    std::unique_ptr<Machine> machine_;
+    std::unique_ptr<App> app_;
+    std::uint64_t starts_ = 0;
+    bool starting_ = false;
+    int dialogDepth_ = 0;          // inside an event aimed at the Properties dialog
+    bool seedingAllowed_ = false;  // the first-run marker read empty before this start
+    bool lockAccepted_ = false;    // a drive accepted a lock since the last unlock request
+    bool unlockChosen_ = false;    // the event was the Unlock command
+    bool dialogTouched_ = false;   // the event opened, edited or closed the dialog
+    bool startupSpinBefore_ = false;  // the start-up spin was turning when the event began
+    std::uint64_t exitStartedAt_ = 0;
+    bool exitTimed_ = false;
+    std::deque<std::string> history_;
+    std::string failure_;
+};
+
+}  // namespace orv::soak
