@@ -10,15 +10,12 @@
 
 #include "core/seam.h"
 
-namespace orv {
-class App;
-}
-
 namespace orv::sim {
 
 class SimLoop : public EventLoop {
 public:
-    void setApp(App* app) { app_ = app; }
+    // Ticks go to `events` from now on; null stops delivering them.
+    void setEvents(CoreEvents* events) { events_ = events; }
 
     std::uint32_t tickCount() override { return static_cast<std::uint32_t>(now_); }
     void scheduleTimer(TimerId id, bool enabled, std::uint32_t intervalMs) override;
@@ -47,7 +44,7 @@ private:
     // Runs the earliest due item not later than `limit`; false when there is none.
     bool runNext(std::uint64_t limit);
 
-    App* app_ = nullptr;
+    CoreEvents* events_ = nullptr;
     std::uint64_t now_ = 0;
     bool ended_ = false;
     std::map<TimerId, Scheduled> timers_;

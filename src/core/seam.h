@@ -5,7 +5,6 @@
 // encoding (the ANSI code page on Windows, UTF-8 on Linux).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,10 +18,36 @@ namespace orv {
 // ---------------------------------------------------------------------------------------
 // Tray shell: the notification-area icon and the hidden main window.
 
-// The 488-byte ANSI NOTIFYICONDATA image that the tray icon operations build.
-using TrayRecordBytes = std::array<std::uint8_t, 488>;
-
 enum class TrayMessage : std::uint32_t { Add = 0, Modify = 1, Delete = 2 };
+
+// The icon's record as the tray icon operations leave it: the fields of the Windows
+// notification record (ANSI NOTIFYICONDATA). The record is kept for the whole run and each
+// operation writes only its own fields, so a field the operation did not set holds what an
+// earlier one left. `uFlags` says which fields the operation set and the shell must take:
+// kNifMessage uCallbackMessage, kNifIcon hIcon, kNifTip szTip, kNifInfo the balloon
+// (szInfo, szInfoTitle, dwInfoFlags; an empty szInfo takes the balloon down). A removal
+// sets only cbSize, hWnd and uID. Text fields are held at their full width (szTip 128,
+// szInfo 256, szInfoTitle 64 bytes): the text, one NUL, then spaces; a text that fills the
+// width has no NUL (FieldText in core/tray/tray_icon.h reads the visible text).
+struct TrayIconRecord {
+    std::uint32_t cbSize = 0;
+    std::uint32_t hWnd = 0;
+    std::uint32_t uID = 0;
+    std::uint32_t uFlags = 0;
+    std::uint32_t uCallbackMessage = 0;
+    std::uint32_t hIcon = 0;
+    std::string szTip;
+    std::uint32_t dwState = 0;
+    std::uint32_t dwStateMask = 0;
+    std::string szInfo;
+    std::uint32_t uTimeout = 0;
+    std::string szInfoTitle;
+    std::uint32_t dwInfoFlags = 0;
+
+    bool operator==(const TrayIconRecord&) const = default;
+};
+
+constexpr std::uint32_t kNifMessage = 1, kNifIcon = 2, kNifTip = 4, kNifInfo = 16;
 
 // A picture the icon can show. Colour sets by colour index: 0 Gold, 1 Silver, 2 Bronze,
 // 3 DarkSilver; frames 0 to 7 (Gold and DarkSilver have 0 to 6).
@@ -45,17 +70,17 @@ public:
     // Handle of a picture, loaded once by the port and kept for the whole run, for the
     // record's `hIcon`. 0 when the port has no such picture.
     virtual std::uint32_t pictureHandle(const Picture& picture) const = 0;
-    // Hands the record to the shell (Shell_NotifyIconA or its translation). Called once per
-    // tray icon operation. The result is not examined by the core: a failure leaves the
-    // icon as it was, silently.
-    virtual void notifyIcon(TrayMessage message, const TrayRecordBytes& record) = 0;
+    // Hands the record to the shell (Shell_NotifyIconA or its translation), which takes the
+    // fields that `record.uFlags` names. Called once per tray icon operation. The result is
+    // not examined by the core: a failure leaves the icon as it was, silently.
+    virtual void notifyIcon(TrayMessage message, const TrayIconRecord& record) = 0;
     // Takes the program out of the system's task list. Called once, when the icon is added.
     virtual void hideFromTaskList() = 0;
     // Brings the hidden main window to the foreground so that a popup menu closes when the
     // user clicks elsewhere. Called before the main menu is shown.
     virtual void bringToForeground() = 0;
     // Shows a popup menu at the pointer and returns at once or after the choice. The chosen
-    // item comes back through App::onMenuCommand; dismissing the menu reports nothing.
+    // item comes back through CoreEvents::onMenuCommand; dismissing the menu reports nothing.
     virtual void showPopupMenu(const Menu& menu, MenuAlign align) = 0;
 };
 
@@ -71,8 +96,9 @@ public:
     // Milliseconds since some start, wrapping at 2^32 (GetTickCount). Read by Pause.
     virtual std::uint32_t tickCount() = 0;
     // Called by a core Timer whenever its enabled flag or interval changes. While enabled,
-    // the loop calls App::onTimer(id) every `intervalMs` (counted from this call). Disabled:
-    // no more ticks. Enabling an enabled timer with the same interval never comes here.
+    // the loop calls CoreEvents::onTimer(id) every `intervalMs` (counted from this call).
+    // Disabled: no more ticks. Enabling an enabled timer with the same interval never comes
+    // here.
     virtual void scheduleTimer(TimerId id, bool enabled, std::uint32_t intervalMs) = 0;
     // Dispatches every pending event (timer ticks, tray notifications, menu and dialog
     // events) into the core; when none is pending, waits in the OS at most `maxWaitMs` for
@@ -80,6 +106,29 @@ public:
     virtual void pumpEvents(std::uint32_t maxWaitMs) = 0;
     // Ends the process at once: no further handler runs. Called at the end of shutdown.
     virtual void endProcess() = 0;
+};
+
+// ---------------------------------------------------------------------------------------
+// Events: what the machine tells the core. The port's timers, tray icon, menus and session
+// end call these on the user-interface thread; the core's main window implements them. A
+// port holds this interface and nothing more of the core.
+
+class CoreEvents {
+public:
+    virtual ~CoreEvents() = default;
+    // A tick of a timer that EventLoop::scheduleTimer enabled. A tick that was already
+    // queued when its timer was switched off is ignored.
+    virtual void onTimer(TimerId id) = 0;
+    // The icon's callback message (message 512): `mouseMessage` is its lParam, the mouse
+    // message (0x200 movement, 0x201 left press, 0x204 right press, ...). Ignored before
+    // the start and once the exit has begun.
+    virtual void onTrayCallback(std::uint32_t mouseMessage) = 0;
+    // An item chosen from a menu that TrayShell::showPopupMenu showed; `index` is the item's
+    // place in its list (drive entries). Ignored once the exit has begun.
+    virtual void onMenuCommand(MenuItemId id, int index) = 0;
+    // The session ends (log-off, shut-down, a signal to end): runs the exit, which ends the
+    // process through EventLoop::endProcess.
+    virtual void shutdown() = 0;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The hidden main window: the program's shared state, its timers, its tray icon and menus,
 // and the procedures every concern calls. Ports and the simulated machine drive it through
-// the "Events" block; the procedures live in the file of their concern (named beside each).
+// the seam's CoreEvents; the procedures live in the file of their concern (named beside
+// each).
 #pragma once
 
 #include <cstdint>
@@ -18,19 +19,19 @@ namespace orv {
 
 class PropertiesPresenter;
 
-class App {
+class App : public CoreEvents {
 public:
     explicit App(Machine& machine);
-    ~App();  // removes the icon unless shutdown already ended the program
+    ~App() override;  // removes the icon unless shutdown already ended the program
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
-    // ---- Events (called by the port or the simulated machine) ---------------------------
-    void start();                                   // the window's load: start-up sequence
-    void shutdown();                                // Exit, log-off or shut-down
-    void onTimer(TimerId id);                       // a tick of an enabled timer
-    void onTrayCallback(std::uint32_t mouseMessage);  // message 512, lParam = mouse message
-    void onMenuCommand(MenuItemId id, int index);   // an item chosen from a popup menu
+    // ---- Events (the program's main starts it; the port calls the rest) ------------------
+    void start();  // the window's load: start-up sequence
+    void shutdown() override;  // Exit, log-off or shut-down
+    void onTimer(TimerId id) override;
+    void onTrayCallback(std::uint32_t mouseMessage) override;
+    void onMenuCommand(MenuItemId id, int index) override;
 
     // ---- State (public: the Properties dialog writes some of it) -------------------------
     Machine& m;

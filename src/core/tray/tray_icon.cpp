@@ -1,6 +1,6 @@
 // The notification-area icon's record and its five operations. The record lives as long as
 // the main window and is never reset: each operation writes its own fields over whatever the
-// previous one left, then hands the whole 488-byte image to the shell.
+// previous one left, then hands the whole record to the shell.
 #include "core/tray/tray_icon.h"
 
 #include <algorithm>
@@ -192,7 +192,7 @@ void TrayIcon::setIconByColour() {
 }
 
 void TrayIcon::send(TrayMessage message) {
-    shell_.notifyIcon(message, EncodeTrayRecord(record_));
+    shell_.notifyIcon(message, record_);
 }
 
 }  // namespace orv

@@ -10,10 +10,6 @@
 
 #include "core/seam.h"
 
-namespace orv {
-class App;
-}
-
 namespace orv::lnx {
 
 class QtEventLoop : public EventLoop {
@@ -21,8 +17,8 @@ public:
     QtEventLoop();
     ~QtEventLoop() override;
 
-    // Ticks go to `app` from now on; null stops delivering them.
-    void setApp(App* app) { app_ = app; }
+    // Ticks go to `events` from now on; null stops delivering them.
+    void setEvents(CoreEvents* events) { events_ = events; }
 
     std::uint32_t tickCount() override;
     void scheduleTimer(TimerId id, bool enabled, std::uint32_t intervalMs) override;
@@ -34,7 +30,7 @@ public:
     int timerInterval(TimerId id) const;
 
 private:
-    App* app_ = nullptr;
+    CoreEvents* events_ = nullptr;
     std::array<std::unique_ptr<QTimer>, kTimerCount> timers_;
 };
 

@@ -2,7 +2,6 @@
 // out their handles, everything before the Machine that names them.
 #include "ports/linux/port_factory.h"
 
-#include "core/app/app.h"
 #include "ports/linux/drives.h"
 #include "ports/linux/event_loop.h"
 #include "ports/linux/launcher.h"
@@ -32,7 +31,7 @@ struct PortFactory::Parts {
     LinuxRegional regional;
     QtDialogFactory dialogs;
     Machine machine{shell, loop, drives, store, startup, launcher, regional, dialogs};
-    App* app = nullptr;
+    CoreEvents* events = nullptr;
     std::unique_ptr<SessionEnd> sessionEnd;
 };
 
@@ -46,20 +45,20 @@ Machine& PortFactory::machine() {
     return parts_->machine;
 }
 
-void PortFactory::connect(App& app) {
-    parts_->app = &app;
-    parts_->loop.setApp(&app);
-    parts_->shell.setApp(&app);
+void PortFactory::connect(CoreEvents& events) {
+    parts_->events = &events;
+    parts_->loop.setEvents(&events);
+    parts_->shell.setEvents(&events);
     parts_->sessionEnd = std::make_unique<SessionEnd>([parts = parts_.get()] {
-        if (parts->app != nullptr) parts->app->shutdown();
+        if (parts->events != nullptr) parts->events->shutdown();
     });
 }
 
 void PortFactory::disconnect() {
     parts_->sessionEnd.reset();
-    parts_->app = nullptr;
-    parts_->loop.setApp(nullptr);
-    parts_->shell.setApp(nullptr);
+    parts_->events = nullptr;
+    parts_->loop.setEvents(nullptr);
+    parts_->shell.setEvents(nullptr);
 }
 
 }  // namespace orv::lnx

@@ -10,7 +10,6 @@
 #include <QWidget>
 #include <cstdio>
 
-#include "core/app/app.h"
 #include "core/tray/tray_icon.h"
 #include "ports/linux/trace.h"
 
@@ -46,7 +45,7 @@ std::uint32_t MessageOf(QEvent::Type type, Qt::MouseButton button) {
 
 QtTrayShell::QtTrayShell(const Pictures& pictures)
     : pictures_(pictures), balloon_(icon_), menus_([this](MenuItemId id, int index) {
-          if (app_ != nullptr) app_->onMenuCommand(id, index);
+          if (events_ != nullptr) events_->onMenuCommand(id, index);
       }) {
     qApp->installEventFilter(this);
     connect(&icon_, &QSystemTrayIcon::activated, this,
@@ -65,8 +64,7 @@ std::uint32_t QtTrayShell::pictureHandle(const Picture& picture) const {
     return pictures_.handleOf(picture);
 }
 
-void QtTrayShell::notifyIcon(TrayMessage message, const TrayRecordBytes& bytes) {
-    const TrayIconRecord record = DecodeTrayRecord(bytes);
+void QtTrayShell::notifyIcon(TrayMessage message, const TrayIconRecord& record) {
     switch (message) {
         case TrayMessage::Add:
             if (added_) return;
@@ -137,7 +135,7 @@ void QtTrayShell::showPopupMenu(const Menu& menu, MenuAlign align) {
 
 void QtTrayShell::report(std::uint32_t mouseMessage) {
     Trace("tray callback " + Hex(mouseMessage));
-    if (app_ != nullptr) app_->onTrayCallback(mouseMessage);
+    if (events_ != nullptr) events_->onTrayCallback(mouseMessage);
 }
 
 bool QtTrayShell::IsDockedIconWidget(QObject* object) {

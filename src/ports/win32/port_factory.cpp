@@ -15,9 +15,9 @@ Port::Port(HINSTANCE instance)
       dialogs_(instance, shell_.window(), loop_),
       machine_{shell_, loop_, drives_, store_, startup_, launcher_, regional_, dialogs_} {}
 
-void Port::connect(App& app) {
-    shell_.connect(app, loop_);
-    loop_.connect(app);
+void Port::connect(CoreEvents& events) {
+    shell_.connect(events, loop_);
+    loop_.connect(events);
 }
 
 }  // namespace orv::w32

@@ -25,8 +25,8 @@ public:
 
     Machine& machine() { return machine_; }
     Win32EventLoop& loop() { return loop_; }
-    // Routes the window's messages and the timer ticks to the main window object.
-    void connect(App& app);
+    // Routes the window's messages and the timer ticks to the core's main window.
+    void connect(CoreEvents& events);
 
 private:
     // Declared in the order they must be built: the picture table before the icon's window
