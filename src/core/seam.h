@@ -51,6 +51,12 @@ constexpr std::uint32_t kNifMessage = 1, kNifIcon = 2, kNifTip = 4, kNifInfo = 1
 
 // A picture the icon can show. Colour sets by colour index: 0 Gold, 1 Silver, 2 Bronze,
 // 3 DarkSilver; frames 0 to 7 (Gold and DarkSilver have 0 to 6).
+constexpr int kColourCount = 4;
+// Whether `colour` names one of the colour sets; any other stored colour has no pictures.
+constexpr bool IsColourIndex(int colour) {
+    return colour >= 0 && colour < kColourCount;
+}
+
 struct Picture {
     enum class Kind { Frame, Lock, Unlock };
     Kind kind = Kind::Frame;
@@ -87,7 +93,14 @@ public:
 // ---------------------------------------------------------------------------------------
 // Timers, the event pump and the tick counter.
 
-enum class TimerId { Timer2, Timer3, Timer4, Timer6, Timer7 };
+// The main window's timers, by the numbers the program gives them.
+enum class TimerId {
+    Timer2,  // the disc watch
+    Timer3,  // the auto-close countdown, one tick a second
+    Timer4,  // a spin run of the icon
+    Timer6,  // the start-up spin, first stage
+    Timer7,  // the start-up spin, second stage
+};
 constexpr int kTimerCount = 5;
 
 class EventLoop {

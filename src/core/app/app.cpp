@@ -10,7 +10,7 @@
 namespace orv {
 
 App::App(Machine& machine)
-    : m(machine), settings(machine.store), tray(machine.shell, state.Change_Colour) {}
+    : machine(machine), settings(machine.store), tray(machine.shell, state.Change_Colour) {}
 
 App::~App() {
     // A window destroyed without the shutdown sequence ending the program still takes its
@@ -78,7 +78,7 @@ void App::onMenuCommand(MenuItemId id, int index) {
             if (index <= 0 || index >= static_cast<int>(entries.size())) break;
             const std::string caption = entries[static_cast<std::size_t>(index)].caption;
             if (caption.empty() || entries[static_cast<std::size_t>(index)].isSeparator()) break;
-            const std::string drive = EntryDrive(m.drives.naming(), caption);
+            const std::string drive = EntryDrive(machine.drives.naming(), caption);
             if (std::toupper(static_cast<unsigned char>(caption[0])) == 'E') {
                 EjectDrive(drive);
             } else {

@@ -34,7 +34,7 @@ public:
     void onMenuCommand(MenuItemId id, int index) override;
 
     // ---- State (public: the Properties dialog writes some of it) -------------------------
-    Machine& m;
+    Machine& machine;
     MainState state;
     Timer Timer2{TimerId::Timer2, 7500, false};  // disc watch
     Timer Timer3{TimerId::Timer3, 1000, false};  // auto-close countdown

@@ -10,7 +10,7 @@ void App::start() {
     // Timers follow the loop from the window's load on; Timer6 starts counting here.
     for (TimerId id : {TimerId::Timer2, TimerId::Timer3, TimerId::Timer4, TimerId::Timer6,
                        TimerId::Timer7}) {
-        timer(id).Attach(m.loop);
+        timer(id).Attach(machine.loop);
     }
     // The drive menu exists before the hide settings are applied, and the icon comes last,
     // once its colour is known.
@@ -32,7 +32,7 @@ void App::shutdown() {
                        TimerId::Timer7}) {
         timer(id).SetEnabled(false);
     }
-    m.loop.endProcess();
+    machine.loop.endProcess();
 }
 
 }  // namespace orv

@@ -73,8 +73,8 @@ Menu TrayMenus::Unlock() const {
 
 void App::BuildDriveMenu() {
     CountedList all{};
-    ListDrives(m.drives, all);
-    SelectCdDrives(m.drives, all, state.CdDrives);
+    ListDrives(machine.drives, all);
+    SelectCdDrives(machine.drives, all, state.CdDrives);
 
     const std::optional<std::string> stored = settings.Read(Key::PrimaryCD);
     state.PRIM_DRIVE = stored.value_or("");
@@ -88,9 +88,9 @@ void App::BuildDriveMenu() {
     const int n = CountOf(state.CdDrives);
     for (int k = 1; k <= n; ++k) {
         const std::string& root = state.CdDrives[static_cast<std::size_t>(k)];
-        menus.AppendDriveEntry("Eject " + root + " (" + ReadVolumeInfo(m.drives, root).VolumeName +
+        menus.AppendDriveEntry("Eject " + root + " (" + ReadVolumeInfo(machine.drives, root).VolumeName +
                                " )");
-        menus.AppendDriveEntry("Close " + root + " (" + ReadVolumeInfo(m.drives, root).VolumeName +
+        menus.AppendDriveEntry("Close " + root + " (" + ReadVolumeInfo(machine.drives, root).VolumeName +
                                " )");
         menus.AppendDriveEntry("-");
     }

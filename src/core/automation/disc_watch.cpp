@@ -30,7 +30,7 @@ void App::GetDriveInformation() {
 }
 
 void App::onTimer2() {
-    const VolumeInfo info = ReadVolumeInfo(m.drives, state.PRIM_DRIVE);
+    const VolumeInfo info = ReadVolumeInfo(machine.drives, state.PRIM_DRIVE);
     state.DiscLabel = info.VolumeName.substr(0, kLabelChars);
 
     if (state.DiscLabel == kNoDisc) {

@@ -7,8 +7,21 @@
 
 namespace orv {
 
-enum class DialogCheck { Check1, Check2, Check3, Check4, Check5, Check6 };
-enum class DialogCombo { Combo1, Combo2, Combo3, Combo4 };
+// The dialog's controls keep the numbered names the program gives them; what each one is:
+enum class DialogCheck {
+    Check1,  // "Close CD Tray after" (Text1 seconds): the auto-close countdown
+    Check2,  // load at start-up: the start-with-the-system entry
+    Check3,  // close the tray when the pointer moves over the icon
+    Check4,  // explore the disc when its tray is closed
+    Check5,  // eject the primary drive at log-off or shut-down
+    Check6,  // the disc information balloon at start-up
+};
+enum class DialogCombo {
+    Combo1,  // what a click on the icon does: "Explore CD" or "Eject CD"
+    Combo2,  // the spinning disc's colour: Gold, Silver, Bronze, DarkSilver
+    Combo3,  // the spin speed: Slow, Medium, Fast, Fastest
+    Combo4,  // the primary drive: a list of the CD drives with an editable text
+};
 // The six items of the "Add/Remove Main Menu" submenu, in their menu order.
 enum class HideItem { Explore, Lock, DiscInfo, Help, EjectOpen, Close };
 
@@ -32,6 +45,7 @@ public:
     virtual void setComboText(DialogCombo combo, const std::string& text) = 0;
     virtual std::string comboText(DialogCombo combo) const = 0;
 
+    // Text1: the seconds after an eject before the tray closes (beside Check1).
     virtual void setText1(const std::string& text) = 0;
     virtual std::string text1() const = 0;
     virtual void setText1Enabled(bool enabled) = 0;

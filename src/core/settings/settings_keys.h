@@ -10,8 +10,6 @@
 namespace orv {
 
 inline const char* const kAppName = "Orvane";
-inline const char* const kSectionSettings = "Settings";
-inline const char* const kSectionHideMenu = "HideMenu";
 
 enum class Encoding {
     Flag,       // "01" on, "00" off ("Settings" section)

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "core/settings/decimal_text.h"
+
 namespace orv {
 
 namespace {
@@ -39,13 +41,6 @@ std::string FixedField(const std::string& text, std::size_t width) {
     field.resize(std::max(field.size(), width), ' ');
     field.resize(width);
     return field;
-}
-
-std::string TrimSpaces(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    const std::size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
 }
 
 void PutU32(TrayRecordBytes& bytes, std::size_t offset, std::uint32_t value) {
@@ -187,7 +182,7 @@ void TrayIcon::setBalloonHeader() {
 
 void TrayIcon::setIconByColour() {
     // A colour with no picture set leaves whatever picture the record already holds.
-    if (colour_ < 0 || colour_ > 3) return;
+    if (!IsColourIndex(colour_)) return;
     record_.hIcon = shell_.pictureHandle(Picture::frameOf(colour_, 0));
 }
 

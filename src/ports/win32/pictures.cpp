@@ -74,7 +74,7 @@ int PictureTable::slotOf(const Picture& picture) {
         case Picture::Kind::Frame:
             break;
     }
-    if (picture.colour < 0 || picture.colour >= kColours || picture.frame < 0 ||
+    if (!IsColourIndex(picture.colour) || picture.frame < 0 ||
         picture.frame >= kFrames) {
         return -1;
     }

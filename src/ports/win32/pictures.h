@@ -27,7 +27,7 @@ public:
     std::uint32_t handle(const Picture& picture) const;
 
 private:
-    static constexpr int kColours = 4;
+    static constexpr int kColours = kColourCount;
     static constexpr int kFrames = 8;
     // Every frame of every colour, then the padlock and the open padlock.
     static constexpr int kSlots = kColours * kFrames + 2;
