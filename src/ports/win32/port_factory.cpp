@@ -8,14 +8,14 @@ namespace {
 constexpr int kTrayPictureSize = 16;
 }
 
-Port::Port(HINSTANCE instance)
+PortFactory::PortFactory(HINSTANCE instance)
     : pictures_(kTrayPictureSize),
       shell_(instance, pictures_),
       loop_(shell_.window()),
       dialogs_(instance, shell_.window(), loop_),
       machine_{shell_, loop_, drives_, store_, startup_, launcher_, regional_, dialogs_} {}
 
-void Port::connect(CoreEvents& events) {
+void PortFactory::connect(CoreEvents& events) {
     shell_.connect(events, loop_);
     loop_.connect(events);
 }

@@ -322,7 +322,7 @@ void Win32PropertiesView::onWindowGone() {
     tooltip_ = nullptr;  // owned by the dialog, destroyed with it
 }
 
-std::unique_ptr<PropertiesView> Win32Dialogs::createPropertiesView(PropertiesEvents& events) {
+std::unique_ptr<PropertiesView> Win32DialogFactory::createPropertiesView(PropertiesEvents& events) {
     return std::make_unique<Win32PropertiesView>(instance_, owner_, loop_, events);
 }
 

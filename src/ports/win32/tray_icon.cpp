@@ -28,7 +28,7 @@ BOOL SendTrayRecord(TrayMessage message, const TrayIconRecord& record) {
     return Shell_NotifyIconA(static_cast<DWORD>(message), &data);
 }
 
-Win32TrayShell::Win32TrayShell(HINSTANCE instance, const PictureTable& pictures)
+Win32TrayShell::Win32TrayShell(HINSTANCE instance, const Pictures& pictures)
     : pictures_(pictures) {
     WNDCLASSA wc{};
     wc.lpfnWndProc = WindowProc;

@@ -16,7 +16,7 @@ class Win32EventLoop;
 
 class Win32TrayShell : public TrayShell {
 public:
-    Win32TrayShell(HINSTANCE instance, const PictureTable& pictures);
+    Win32TrayShell(HINSTANCE instance, const Pictures& pictures);
     ~Win32TrayShell() override;
     Win32TrayShell(const Win32TrayShell&) = delete;
     Win32TrayShell& operator=(const Win32TrayShell&) = delete;
@@ -44,7 +44,7 @@ private:
 
     HWND window_ = nullptr;
     UINT taskbarCreated_ = 0;
-    const PictureTable& pictures_;
+    const Pictures& pictures_;
     CoreEvents* events_ = nullptr;
     Win32EventLoop* loop_ = nullptr;
     std::optional<TrayIconRecord> lastAdd_;
