@@ -34,13 +34,20 @@ public:
     bool timerEnabled(TimerId id) const;
     std::uint32_t timerInterval(TimerId id) const;
     // Every (time, timer) tick delivered so far.
-    struct Tick { std::uint64_t at; TimerId id; };
+    struct Tick {
+        std::uint64_t at;
+        TimerId id;
+    };
     const std::vector<Tick>& ticks() const { return ticks_; }
     // Number of pumpEvents calls, and the longest wait one asked for.
     int pumpCalls() const { return pumpCalls_; }
 
 private:
-    struct Scheduled { bool enabled = false; std::uint32_t interval = 0; std::uint64_t due = 0; };
+    struct Scheduled {
+        bool enabled = false;
+        std::uint32_t interval = 0;
+        std::uint64_t due = 0;
+    };
     // Runs the earliest due item not later than `limit`; false when there is none.
     bool runNext(std::uint64_t limit);
 

@@ -10,6 +10,8 @@ want_run=(cmake ninja-build g++ make pkg-config qt6-base-dev qt6-base-dev-tools 
 want_test=(libgtest-dev googletest g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine64
            wine32:i386 fonts-wine xorriso qemu-system-x86 busybox-static cpio hyperfine time
            udftools locales python3 xz-utils dbus-daemon)
+# The formatting check that `make test` runs (Debian 12's clang-format is version 14).
+want_test+=(clang-format)
 
 case "${1:-all}" in
   run) want=("${want_run[@]}") ;;

@@ -122,8 +122,7 @@ Image DrawPicture(const Picture& picture, int size) {
             return Render(size, [](double x, double y) { return Padlock(false, x, y); });
         case Picture::Kind::Unlock:
             return Render(size, [](double x, double y) { return Padlock(true, x, y); });
-        case Picture::Kind::Frame:
-            break;
+        case Picture::Kind::Frame: break;
     }
     if (!IsColourIndex(picture.colour)) return Image{size, {}};
     const Tint tint = kTints[picture.colour];

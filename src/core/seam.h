@@ -242,10 +242,10 @@ enum class WindowState { NormalFocused, MaximizedFocused };
 // One value read from the association registry (HKEY_CLASSES_ROOT or its Linux stand-in).
 struct ClassesValue {
     bool keyOpened = false;
-    bool present = false;        // the value exists
-    std::uint32_t type = 0;      // 1 REG_SZ, 4 REG_DWORD, anything else
-    bool readOk = false;         // the data read succeeded
-    std::string data;            // raw bytes as stored (a string may hold a NUL)
+    bool present = false;    // the value exists
+    std::uint32_t type = 0;  // 1 REG_SZ, 4 REG_DWORD, anything else
+    bool readOk = false;     // the data read succeeded
+    std::string data;        // raw bytes as stored (a string may hold a NUL)
 };
 
 class Launcher {

@@ -81,7 +81,8 @@ protected:
         : shell(sm.shell, journal),
           drives(sm.drives, journal),
           store(sm.store, journal),
-          machine{shell, sm.loop, drives, store, sm.startup, sm.launcher, sm.regional, sm.dialogs} {}
+          machine{shell, sm.loop, drives, store, sm.startup, sm.launcher, sm.regional, sm.dialogs} {
+    }
 
     App& start() {
         app = std::make_unique<App>(machine);
@@ -205,13 +206,12 @@ TEST_P(ExitRule, EjectsThePrimaryDriveOnlyWithTheOptionAndADisc) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ExitRule,
-    testing::Values(ExitCase{"OptionAndDisc", "01", true, true},
-                    ExitCase{"OptionWithoutDisc", "01", false, false},
-                    ExitCase{"DiscWithoutOption", "00", true, false},
-                    ExitCase{"OptionNotExactly01", "1", true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ExitRule,
+                         testing::Values(ExitCase{"OptionAndDisc", "01", true, true},
+                                         ExitCase{"OptionWithoutDisc", "01", false, false},
+                                         ExitCase{"DiscWithoutOption", "00", true, false},
+                                         ExitCase{"OptionNotExactly01", "1", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Lifecycle, ExitRightAfterStartNeverEjects) {
     sm.drives.disc("D:\\", "MYDISC");
@@ -226,8 +226,8 @@ TEST_F(Lifecycle, ExitRightAfterStartNeverEjects) {
 TEST_F(Lifecycle, ClicksDuringTheExitWaitsAreIgnoredAndExitRunsOnce) {
     sm.drives.add("D:\\");
     App& a = start();
-    sm.loop.post(500, [&] { a.onTrayCallback(0x0201); });                 // left click
-    sm.loop.post(900, [&] { a.onMenuCommand(MenuItemId::Exit, 0); });    // a second exit
+    sm.loop.post(500, [&] { a.onTrayCallback(0x0201); });              // left click
+    sm.loop.post(900, [&] { a.onMenuCommand(MenuItemId::Exit, 0); });  // a second exit
     a.shutdown();
     EXPECT_EQ(first("eject "), -1) << "the left click must not open the tray mid-exit";
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "tray delete"), 1);

@@ -27,7 +27,7 @@ public:
     App& operator=(const App&) = delete;
 
     // ---- Events (the program's main starts it; the port calls the rest) ------------------
-    void start();  // the window's load: start-up sequence
+    void start();              // the window's load: start-up sequence
     void shutdown() override;  // Exit, log-off or shut-down
     void onTimer(TimerId id) override;
     void onTrayCallback(std::uint32_t mouseMessage) override;

@@ -32,7 +32,7 @@ void App::ExploreCommand() {
         // The drive comes from the settings store, so it goes in as one quoted argument:
         // whatever it holds cannot add arguments of its own to the explorer's command line.
         machine.launcher.startProcess("Explorer.exe " + QuoteArgument(state.PRIM_DRIVE),
-                                WindowState::NormalFocused);
+                                      WindowState::NormalFocused);
     });
 }
 

@@ -25,7 +25,8 @@ std::string App::GetDiscSpace(const std::string& drive) {
     // A figure that cannot be read is left out; the two parts sit on lines of their own,
     // which keeps them apart in a balloon that wraps at its own width.
     std::string text;
-    if (space.availableToUser) text = SpacePart("Free Space: ", *space.availableToUser, machine.regional);
+    if (space.availableToUser)
+        text = SpacePart("Free Space: ", *space.availableToUser, machine.regional);
     if (space.totalSize) {
         if (!text.empty()) text += "\r\n";
         text += SpacePart("Total Size: ", *space.totalSize, machine.regional);

@@ -35,7 +35,8 @@ void App::LockCommand() {
     const std::vector<std::string> drives = CurrentCdDrives(machine.drives);
     std::vector<std::string> refused;
     for (const auto& root : drives) {
-        if (!SetDriveLock(LockArgument(machine.drives.naming(), root), true)) refused.push_back(root);
+        if (!SetDriveLock(LockArgument(machine.drives.naming(), root), true))
+            refused.push_back(root);
     }
     // Showing the padlock when nothing is locked would tell the user a disc is safe when
     // it is not: the program stays unlocked and says why.
@@ -60,7 +61,8 @@ void App::LockCommand() {
 void App::UnlockCommand() {
     const std::vector<std::string> drives = CurrentCdDrives(machine.drives);
     Timer2.SetEnabled(false);
-    for (const auto& root : drives) SetDriveLock(LockArgument(machine.drives.naming(), root), false);
+    for (const auto& root : drives)
+        SetDriveLock(LockArgument(machine.drives.naming(), root), false);
     state.DrivesLocked = false;
     // An exit chosen during a wait ends the program there: nothing of this command follows.
     Pause(kUnlockSettleMs);

@@ -19,18 +19,12 @@ constexpr int kEjectCd = 1;
 
 Key HideKeyOf(HideItem item) {
     switch (item) {
-        case HideItem::Explore:
-            return Key::HideExploreMenu;
-        case HideItem::Lock:
-            return Key::HideLockMenu;
-        case HideItem::DiscInfo:
-            return Key::HideDiscMenu;
-        case HideItem::Help:
-            return Key::HideHelpMenu;
-        case HideItem::EjectOpen:
-            return Key::HideEjectOpenMenu;
-        case HideItem::Close:
-            break;
+        case HideItem::Explore: return Key::HideExploreMenu;
+        case HideItem::Lock: return Key::HideLockMenu;
+        case HideItem::DiscInfo: return Key::HideDiscMenu;
+        case HideItem::Help: return Key::HideHelpMenu;
+        case HideItem::EjectOpen: return Key::HideEjectOpenMenu;
+        case HideItem::Close: break;
     }
     return Key::HideCloseMenu;
 }
@@ -260,7 +254,7 @@ void PropertiesPresenter::SaveOkSettings() {
     const bool startup = v.isChecked(DialogCheck::Check2);
     // Turning the option off empties the Run value's data; the value itself stays.
     app_.machine.startup.saveString(kHkeyCurrentUser, kRunKeyPath, kRunValueName,
-                              startup ? app_.ProgramPath() : std::string());
+                                    startup ? app_.ProgramPath() : std::string());
     s.Write(Key::LoadStartup, flag(startup));
 
     const bool autoClose = v.isChecked(DialogCheck::Check3);

@@ -73,12 +73,12 @@ public:
     virtual void onCombo2Validate() = 0;
     virtual void onCombo3Click() = 0;
     virtual void onCombo3Validate() = 0;
-    virtual void onCombo4Click() = 0;     // user picked a list entry (typing is no click)
+    virtual void onCombo4Click() = 0;  // user picked a list entry (typing is no click)
     virtual void onMoreClick() = 0;
     virtual void onCheckUpdatesClick() = 0;
     virtual void onHideItemClick(HideItem item) = 0;
     virtual void onOkClick() = 0;
-    virtual void onCloseButton() = 0;     // title-bar close button or Escape
+    virtual void onCloseButton() = 0;  // title-bar close button or Escape
 };
 
 }  // namespace orv

@@ -61,12 +61,9 @@ std::optional<Picture> Pictures::PictureOf(std::uint32_t handle) {
 
 std::uint32_t Pictures::handleOf(const Picture& picture) const {
     switch (picture.kind) {
-        case Picture::Kind::Lock:
-            return kLockHandle;
-        case Picture::Kind::Unlock:
-            return kUnlockHandle;
-        case Picture::Kind::Frame:
-            break;
+        case Picture::Kind::Lock: return kLockHandle;
+        case Picture::Kind::Unlock: return kUnlockHandle;
+        case Picture::Kind::Frame: break;
     }
     if (!IsColourIndex(picture.colour)) return 0;
     if (picture.frame < 0 || picture.frame > LastFrame(picture.colour)) return 0;

@@ -30,14 +30,10 @@ std::uint32_t MessageOf(QEvent::Type type, Qt::MouseButton button) {
     const bool down = type == QEvent::MouseButtonPress;
     const bool twice = type == QEvent::MouseButtonDblClick;
     switch (button) {
-        case Qt::LeftButton:
-            return down ? kLeftDown : twice ? kLeftDouble : kLeftUp;
-        case Qt::RightButton:
-            return down ? kRightDown : twice ? kRightDouble : kRightUp;
-        case Qt::MiddleButton:
-            return down ? kMiddleDown : twice ? kMiddleDouble : kMiddleUp;
-        default:
-            return kMouseMove;  // other buttons carry no meaning for the icon
+        case Qt::LeftButton: return down ? kLeftDown : twice ? kLeftDouble : kLeftUp;
+        case Qt::RightButton: return down ? kRightDown : twice ? kRightDouble : kRightUp;
+        case Qt::MiddleButton: return down ? kMiddleDown : twice ? kMiddleDouble : kMiddleUp;
+        default: return kMouseMove;  // other buttons carry no meaning for the icon
     }
 }
 
@@ -175,20 +171,11 @@ void QtTrayShell::onActivated(QSystemTrayIcon::ActivationReason reason) {
     // this signal only speaks for a StatusNotifierItem host, which gives no movement.
     if (DockedIconExists()) return;
     switch (reason) {
-        case QSystemTrayIcon::Trigger:
-            report(kLeftDown);
-            break;
-        case QSystemTrayIcon::DoubleClick:
-            report(kLeftDouble);
-            break;
-        case QSystemTrayIcon::Context:
-            report(kRightDown);
-            break;
-        case QSystemTrayIcon::MiddleClick:
-            report(kMiddleDown);
-            break;
-        default:
-            break;
+        case QSystemTrayIcon::Trigger: report(kLeftDown); break;
+        case QSystemTrayIcon::DoubleClick: report(kLeftDouble); break;
+        case QSystemTrayIcon::Context: report(kRightDown); break;
+        case QSystemTrayIcon::MiddleClick: report(kMiddleDown); break;
+        default: break;
     }
 }
 

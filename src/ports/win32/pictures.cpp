@@ -67,15 +67,11 @@ Pictures::~Pictures() {
 
 int Pictures::slotOf(const Picture& picture) {
     switch (picture.kind) {
-        case Picture::Kind::Lock:
-            return kColours * kFrames;
-        case Picture::Kind::Unlock:
-            return kColours * kFrames + 1;
-        case Picture::Kind::Frame:
-            break;
+        case Picture::Kind::Lock: return kColours * kFrames;
+        case Picture::Kind::Unlock: return kColours * kFrames + 1;
+        case Picture::Kind::Frame: break;
     }
-    if (!IsColourIndex(picture.colour) || picture.frame < 0 ||
-        picture.frame >= kFrames) {
+    if (!IsColourIndex(picture.colour) || picture.frame < 0 || picture.frame >= kFrames) {
         return -1;
     }
     return picture.colour * kFrames + picture.frame;

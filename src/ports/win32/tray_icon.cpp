@@ -28,8 +28,7 @@ BOOL SendTrayRecord(TrayMessage message, const TrayIconRecord& record) {
     return Shell_NotifyIconA(static_cast<DWORD>(message), &data);
 }
 
-Win32TrayShell::Win32TrayShell(HINSTANCE instance, const Pictures& pictures)
-    : pictures_(pictures) {
+Win32TrayShell::Win32TrayShell(HINSTANCE instance, const Pictures& pictures) : pictures_(pictures) {
     WNDCLASSA wc{};
     wc.lpfnWndProc = WindowProc;
     wc.hInstance = instance;
@@ -62,9 +61,7 @@ void Win32TrayShell::notifyIcon(TrayMessage message, const TrayIconRecord& recor
             lastAdd_ = record;
             lastModify_.reset();
             break;
-        case TrayMessage::Modify:
-            lastModify_ = record;
-            break;
+        case TrayMessage::Modify: lastModify_ = record; break;
         case TrayMessage::Delete:
             lastAdd_.reset();
             lastModify_.reset();
@@ -135,8 +132,7 @@ LRESULT Win32TrayShell::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 }
             }
             return 0;
-        case WM_QUERYENDSESSION:
-            return TRUE;
+        case WM_QUERYENDSESSION: return TRUE;
         case WM_ENDSESSION:
             // The whole shutdown runs here, waits included, so it is finished before this
             // handler returns and the system may end the program.
@@ -150,8 +146,7 @@ LRESULT Win32TrayShell::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             window_ = nullptr;
             PostQuitMessage(0);
             return 0;
-        default:
-            break;
+        default: break;
     }
     return DefWindowProcA(window_, message, wParam, lParam);
 }

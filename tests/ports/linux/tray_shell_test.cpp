@@ -30,7 +30,7 @@ protected:
 
     // A record as the core's operations fill it.
     TrayIconRecord record(std::uint32_t flags, const Picture& picture, const std::string& tip,
-                           const std::string& info = "", const std::string& title = "") {
+                          const std::string& info = "", const std::string& title = "") {
         TrayIconRecord r;
         r.cbSize = 488;
         r.uID = 1;
