@@ -30,12 +30,27 @@ quiet_wine reg delete 'HKCU\Software\Orvane\HideMenu' /f >/dev/null
 restart_wineserver
 
 # ---- helpers on the running program -------------------------------------------------------
-# Opens the tray menu and waits until Wine has drawn its last item.
+# Opens the tray menu and waits until Wine has drawn its last item and runs the menu's own
+# loop: keys sent before that loop runs can reach another window (the console window a
+# started program left open) instead of the menu.
 open_menu() {
     xdotool mousemove "$ix" "$iy" click 3
-    wait_for 15 menu_shown && wait_for 5 log_grows_with 'Text=L"Exit Orvane"' "$1"
+    wait_for 15 menu_shown && wait_for 5 log_grows_with 'Text=L"Exit Orvane"' "$1" &&
+        wait_for 5 log_grows_with 'trace:menu:track_menu ' "$1"
 }
 probe_logged() { [ -f "$probe_dir/probe.exe.log" ]; }
+# A process of this prefix runs a program whose command line matches PATTERN.
+prefix_runs() {
+    local pid
+    for pid in $(pgrep -f "$1"); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+            return 0
+    done
+    return 1
+}
+# The probe is a console program: its console window comes and goes after it has written its
+# log, and takes the focus (closing an open menu) when it comes. Both have ended here.
+probe_finished() { ! prefix_runs 'probe\.exe' && ! prefix_runs 'conhost\.exe'; }
 hide_explore_stored() {
     quiet_wine reg query 'HKCU\Software\Orvane\HideMenu' /v HideExploreMenu |
         grep -qE '^ *HideExploreMenu +REG_SZ +1$'
@@ -78,6 +93,7 @@ open_menu "$n"
 xdotool key Up Up Return
 if wait_for 15 probe_logged; then
     pass "Help starts the program that .htm is associated with"
+    check "the probe and its console have ended" wait_for 15 probe_finished
     cp "$probe_dir/probe.exe.log" "$artifacts/win32_help_probe.log"
     check "the probe received exactly one argument" grep -qx 'argc: 2' "$probe_dir/probe.exe.log"
     check "that argument is the full Help.htm path" \
