@@ -72,10 +72,8 @@ LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             Shell_NotifyIconA(NIM_DELETE, &g_nid);
             PostQuitMessage(0);
             return 0;
-        case WM_QUERYENDSESSION:
-            return TRUE;
-        default:
-            return DefWindowProcA(hwnd, msg, wp, lp);
+        case WM_QUERYENDSESSION: return TRUE;
+        default: return DefWindowProcA(hwnd, msg, wp, lp);
     }
 }
 

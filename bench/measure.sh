@@ -1,18 +1,7 @@
-# Helpers the benchmark rounds share: waiting, reading a process's CPU time and memory from
-# /proc, finding the docked icon, opening the Properties dialog from the tray menu, and
-# keeping each measured figure in $RAW (one file per figure, one value a line).
-
-# wait_for SECONDS COMMAND...: polls every 0.1 s until the command succeeds.
-wait_for() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -ge "$deadline" ] && return 1
-        sleep 0.1
-    done
-}
-
-panel_ready() { xwininfo -root -tree 2>/dev/null | grep -q '"panel": ("panel" "trayer")'; }
+# Helpers the benchmark rounds share beside tests/lib's waits and display: reading a
+# process's CPU time and memory from /proc, finding the docked icon, opening the Properties
+# dialog from the tray menu, and keeping each measured figure in $RAW (one file per figure,
+# one value a line).
 
 # CPU milliseconds the process has used, all threads (scheduler statistics, ns precision).
 cpu_ms() {

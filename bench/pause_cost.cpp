@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     orv::Machine machine{sim.shell,   loop,         sim.drives,   sim.store,
                          sim.startup, sim.launcher, sim.regional, sim.dialogs};
     orv::App app(machine);
-    loop.setApp(&app);
+    loop.setEvents(&app);
     for (int k = 0; k < repeats; ++k) {
         const double cpu = ClockMs(CLOCK_PROCESS_CPUTIME_ID);
         const double wall = ClockMs(CLOCK_MONOTONIC);
@@ -39,6 +39,6 @@ int main(int argc, char** argv) {
         std::printf("pause_cpu_ms %.3f wall_ms %.1f\n", ClockMs(CLOCK_PROCESS_CPUTIME_ID) - cpu,
                     ClockMs(CLOCK_MONOTONIC) - wall);
     }
-    loop.setApp(nullptr);
+    loop.setEvents(nullptr);
     return 0;
 }

@@ -21,6 +21,9 @@ WORK=$(mktemp -d /tmp/orvane-bench.XXXXXX)
 PIDS=()
 WINE_STARTED=""
 
+source "$ROOT/tests/lib/checks.sh"
+source "$ROOT/tests/lib/tray_display.sh"
+source "$ROOT/tests/lib/wine_prefix.sh"
 # shellcheck source=bench/measure.sh
 source "$ROOT/bench/measure.sh"
 # shellcheck source=bench/report.sh
@@ -29,6 +32,7 @@ source "$ROOT/bench/report.sh"
 cleanup() {
     for pid in "${PIDS[@]}"; do kill -KILL "$pid" 2>/dev/null; done
     [ -n "$WINE_STARTED" ] && WINEDEBUG=-all timeout 20 wineserver -k >/dev/null 2>&1
+    stop_tray_display
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -45,16 +49,7 @@ LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
 echo "bench: load average before: $LOAD_BEFORE; $RUNS runs of each figure"
 
 # ---- a private display with an XEmbed tray ---------------------------------------------------
-exec 3>"$WORK/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-PIDS+=($!)
-exec 3>&-
-wait_for 10 test -s "$WORK/display" || { echo "bench: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n1 "$WORK/display")"
-trayer --edge top --align right --widthtype pixel --width 200 --height 24 \
-    >"$WORK/trayer.log" 2>&1 &
-PIDS+=($!)
-wait_for 10 panel_ready || { echo "bench: trayer did not start"; exit 1; }
+start_tray_display "$WORK" || { echo "bench: no private display with a tray"; exit 1; }
 # Qt docks through XEmbed when no session bus offers a StatusNotifierItem host.
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 export XDG_RUNTIME_DIR=$WORK/runtime

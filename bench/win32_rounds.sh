@@ -11,13 +11,8 @@ for file in "$EXE" "$BARE"; do
 done
 command -v wine >/dev/null || { echo "bench: wine is not installed"; exit 1; }
 export WINEPREFIX=$WIN32_BUILD/bench-prefix
-export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG=-all
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    echo "bench: win32: creating the prefix $WINEPREFIX"
-    timeout 180 wineboot -i >/dev/null 2>&1
-    timeout 60 wineserver -w
-fi
+prepare_wine_prefix || { echo "bench: win32: no Wine prefix"; exit 1; }
 wineserver -p
 WINE_STARTED=1
 RUN_KEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'

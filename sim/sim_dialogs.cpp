@@ -33,34 +33,20 @@ void SimPropertiesView::pick(DialogCombo combo, int index) {
     focus = combo;
     setSelection(combo, index);
     switch (combo) {
-        case DialogCombo::Combo1:
-            break;  // reacts only when the focus leaves it
-        case DialogCombo::Combo2:
-            events_.onCombo2Click();
-            break;
-        case DialogCombo::Combo3:
-            events_.onCombo3Click();
-            break;
-        case DialogCombo::Combo4:
-            events_.onCombo4Click();
-            break;
+        case DialogCombo::Combo1: break;  // reacts only when the focus leaves it
+        case DialogCombo::Combo2: events_.onCombo2Click(); break;
+        case DialogCombo::Combo3: events_.onCombo3Click(); break;
+        case DialogCombo::Combo4: events_.onCombo4Click(); break;
     }
 }
 
 void SimPropertiesView::leave(DialogCombo combo) {
     if (focus == combo) focus.reset();
     switch (combo) {
-        case DialogCombo::Combo1:
-            events_.onCombo1Validate();
-            break;
-        case DialogCombo::Combo2:
-            events_.onCombo2Validate();
-            break;
-        case DialogCombo::Combo3:
-            events_.onCombo3Validate();
-            break;
-        case DialogCombo::Combo4:
-            break;
+        case DialogCombo::Combo1: events_.onCombo1Validate(); break;
+        case DialogCombo::Combo2: events_.onCombo2Validate(); break;
+        case DialogCombo::Combo3: events_.onCombo3Validate(); break;
+        case DialogCombo::Combo4: break;
     }
 }
 

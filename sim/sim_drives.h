@@ -13,14 +13,14 @@ namespace orv::sim {
 class SimDrives : public DriveSystem {
 public:
     struct Drive {
-        std::string root;                    // "E:\" or "/dev/sr0"
+        std::string root;  // "E:\" or "/dev/sr0"
         std::uint32_t type = kDriveCdrom;
         bool hasDisc = false;
-        std::string label;                   // the disc's label when hasDisc
+        std::string label;  // the disc's label when hasDisc
         bool trayOpen = false;
         bool locked = false;
-        bool refusesLock = false;            // the device opens but refuses the request
-        bool unopenable = false;             // no permission / gone: no request arrives
+        bool refusesLock = false;                // the device opens but refuses the request
+        bool unopenable = false;                 // no permission / gone: no request arrives
         std::optional<std::uint64_t> available;  // space figures of the disc
         std::optional<std::uint64_t> total;
     };
@@ -50,7 +50,11 @@ public:
 
     std::vector<Drive> drives;
     std::vector<DoorCommand> doorCommands;
-    struct LockRequest { std::string devicePath; bool prevent; bool accepted; };
+    struct LockRequest {
+        std::string devicePath;
+        bool prevent;
+        bool accepted;
+    };
     std::vector<LockRequest> lockRequests;
     std::vector<std::string> volumeQueries;
     std::vector<std::string> spaceQueries;

@@ -37,7 +37,10 @@ public:
     void setValue(const std::string& subKey, const ClassesValue& value) { keys[subKey] = value; }
 
     std::map<std::string, ClassesValue> keys;  // default values by sub key
-    struct Start { std::string commandLine; WindowState state; };
+    struct Start {
+        std::string commandLine;
+        WindowState state;
+    };
     std::vector<Start> started;
     std::vector<std::string> openedFolders;
     std::vector<std::string> openedDocuments;

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include "core/app/app.h"
-
 namespace orv::sim {
 
 void SimLoop::scheduleTimer(TimerId id, bool enabled, std::uint32_t intervalMs) {
@@ -48,7 +46,7 @@ bool SimLoop::runNext(std::uint64_t limit) {
         Scheduled& s = timers_[bestTimer];
         s.due = now_ + std::max<std::uint32_t>(s.interval, 1);
         ticks_.push_back({now_, bestTimer});
-        if (app_ != nullptr) app_->onTimer(bestTimer);
+        if (events_ != nullptr) events_->onTimer(bestTimer);
     }
     return true;
 }

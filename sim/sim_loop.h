@@ -10,15 +10,12 @@
 
 #include "core/seam.h"
 
-namespace orv {
-class App;
-}
-
 namespace orv::sim {
 
 class SimLoop : public EventLoop {
 public:
-    void setApp(App* app) { app_ = app; }
+    // Ticks go to `events` from now on; null stops delivering them.
+    void setEvents(CoreEvents* events) { events_ = events; }
 
     std::uint32_t tickCount() override { return static_cast<std::uint32_t>(now_); }
     void scheduleTimer(TimerId id, bool enabled, std::uint32_t intervalMs) override;
@@ -37,7 +34,10 @@ public:
     bool timerEnabled(TimerId id) const;
     std::uint32_t timerInterval(TimerId id) const;
     // Every (time, timer) tick delivered so far.
-    struct Tick { std::uint64_t at; TimerId id; };
+    struct Tick {
+        std::uint64_t at;
+        TimerId id;
+    };
     const std::vector<Tick>& ticks() const { return ticks_; }
     // Forgets the ticks recorded so far (a long run would otherwise keep every one).
     void clearTicks() { ticks_.clear(); }
@@ -45,11 +45,15 @@ public:
     int pumpCalls() const { return pumpCalls_; }
 
 private:
-    struct Scheduled { bool enabled = false; std::uint32_t interval = 0; std::uint64_t due = 0; };
+    struct Scheduled {
+        bool enabled = false;
+        std::uint32_t interval = 0;
+        std::uint64_t due = 0;
+    };
     // Runs the earliest due item not later than `limit`; false when there is none.
     bool runNext(std::uint64_t limit);
 
-    App* app_ = nullptr;
+    CoreEvents* events_ = nullptr;
     std::uint64_t now_ = 0;
     bool ended_ = false;
     std::map<TimerId, Scheduled> timers_;

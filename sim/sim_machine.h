@@ -22,7 +22,7 @@ public:
     App& app() {
         if (!app_) {
             app_ = std::make_unique<App>(machine);
-            loop.setApp(app_.get());
+            loop.setEvents(app_.get());
         }
         return *app_;
     }
@@ -31,7 +31,7 @@ public:
         return *app_;
     }
     void destroyApp() {
-        loop.setApp(nullptr);
+        loop.setEvents(nullptr);
         app_.reset();
     }
 

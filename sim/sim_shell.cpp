@@ -19,15 +19,14 @@ Picture SimShell::pictureOf(std::uint32_t handle) {
     return Picture::frameOf(v / 16, v % 16);
 }
 
-void SimShell::notifyIcon(TrayMessage message, const TrayRecordBytes& bytes) {
-    TrayIconRecord record = DecodeTrayRecord(bytes);
-    calls.push_back({message, bytes, record});
+void SimShell::notifyIcon(TrayMessage message, const TrayIconRecord& record) {
+    calls.push_back({message, record});
     switch (message) {
         case TrayMessage::Add: iconPresent = true; break;
         case TrayMessage::Delete: iconPresent = false; return;
         case TrayMessage::Modify: break;
     }
-    if (record.uFlags & 2) currentIcon = record.hIcon;
+    if (record.uFlags & kNifIcon) currentIcon = record.hIcon;
 }
 
 }  // namespace orv::sim

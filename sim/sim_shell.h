@@ -1,12 +1,11 @@
-// A recording tray shell: keeps every record handed to the notification area (decoded back
-// into fields), every popup menu shown, and what the icon currently looks like.
+// A recording tray shell: keeps every record handed to the notification area, every popup
+// menu shown, and what the icon currently looks like.
 #pragma once
 
 #include <optional>
 #include <vector>
 
 #include "core/seam.h"
-#include "core/tray/tray_icon.h"
 
 namespace orv::sim {
 
@@ -14,8 +13,7 @@ class SimShell : public TrayShell {
 public:
     struct Call {
         TrayMessage message;
-        TrayRecordBytes bytes;
-        TrayIconRecord record;  // decoded from bytes
+        TrayIconRecord record;
     };
     struct ShownMenu {
         Menu menu;
@@ -27,7 +25,7 @@ public:
     std::uint32_t windowHandle() const override { return kWindow; }
     // Frames get 0x1000 + colour * 16 + frame; the lock 0x2001, the unlocked picture 0x2002.
     std::uint32_t pictureHandle(const Picture& picture) const override;
-    void notifyIcon(TrayMessage message, const TrayRecordBytes& record) override;
+    void notifyIcon(TrayMessage message, const TrayIconRecord& record) override;
     void hideFromTaskList() override { ++hiddenFromTaskList; }
     void bringToForeground() override { ++foregroundCalls; }
     void showPopupMenu(const Menu& menu, MenuAlign align) override {

@@ -27,9 +27,11 @@ public:
     std::map<std::tuple<std::string, std::string, std::string>, std::string> values;
     std::set<std::string> failingReads;   // keys whose read fails
     std::set<std::string> failingWrites;  // keys whose write fails
-    struct Write { std::string section, key, value; };
-    std::vector<Write> writes;            // every successful write, in order
-    std::vector<std::string> reads;       // every key read, in order
+    struct Write {
+        std::string section, key, value;
+    };
+    std::vector<Write> writes;       // every successful write, in order
+    std::vector<std::string> reads;  // every key read, in order
 };
 
 class SimStartup : public StartupEntry {
@@ -38,7 +40,10 @@ public:
                     const std::string& data) override {
         saves.push_back({root, keyPath, valueName, data});
     }
-    struct Save { std::uint32_t root; std::string keyPath, valueName, data; };
+    struct Save {
+        std::uint32_t root;
+        std::string keyPath, valueName, data;
+    };
     std::vector<Save> saves;
 };
 

@@ -12,29 +12,19 @@ if [ -n "${DISPLAY:-}" ]; then
     exec "$PROG"
 fi
 
+source tests/lib/tray_display.sh
 WORK=$(mktemp -d /tmp/orvane-run.XXXXXX)
-PIDS=()
 APP=""
 stop() {
     # The program first, while its display still exists: its exit takes a few seconds.
     if [ -n "$APP" ]; then kill "$APP" 2>/dev/null; wait "$APP" 2>/dev/null; fi
-    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+    stop_tray_display
     rm -rf "$WORK"
 }
 trap stop EXIT
 trap 'exit 0' INT TERM
 
-exec 3>"$WORK/display"
-setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-PIDS+=($!)
-exec 3>&-
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || { echo "run-linux: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$WORK/display")"
-setsid trayer --edge top --align right --widthtype pixel --width 200 --height 24 >/dev/null 2>&1 &
-PIDS+=($!)
-sleep 1
+start_tray_display "$WORK" || { echo "run-linux: no private display with a tray" >&2; exit 1; }
 
 # A private session: settings, autostart entry and instance lock in the scratch folder, and
 # no session bus, so the icon docks in this display's tray and not on the user's desktop.

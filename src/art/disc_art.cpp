@@ -122,10 +122,9 @@ Image DrawPicture(const Picture& picture, int size) {
             return Render(size, [](double x, double y) { return Padlock(false, x, y); });
         case Picture::Kind::Unlock:
             return Render(size, [](double x, double y) { return Padlock(true, x, y); });
-        case Picture::Kind::Frame:
-            break;
+        case Picture::Kind::Frame: break;
     }
-    if (picture.colour < 0 || picture.colour > 3) return Image{size, {}};
+    if (!IsColourIndex(picture.colour)) return Image{size, {}};
     const Tint tint = kTints[picture.colour];
     const Turn turn = TurnOf(picture.frame % 6);
     return Render(size, [&](double x, double y) { return Disc(tint, turn, x, y); });

@@ -5,7 +5,6 @@
 // encoding (the ANSI code page on Windows, UTF-8 on Linux).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,13 +18,45 @@ namespace orv {
 // ---------------------------------------------------------------------------------------
 // Tray shell: the notification-area icon and the hidden main window.
 
-// The 488-byte ANSI NOTIFYICONDATA image that the tray icon operations build.
-using TrayRecordBytes = std::array<std::uint8_t, 488>;
-
 enum class TrayMessage : std::uint32_t { Add = 0, Modify = 1, Delete = 2 };
+
+// The icon's record as the tray icon operations leave it: the fields of the Windows
+// notification record (ANSI NOTIFYICONDATA). The record is kept for the whole run and each
+// operation writes only its own fields, so a field the operation did not set holds what an
+// earlier one left. `uFlags` says which fields the operation set and the shell must take:
+// kNifMessage uCallbackMessage, kNifIcon hIcon, kNifTip szTip, kNifInfo the balloon
+// (szInfo, szInfoTitle, dwInfoFlags; an empty szInfo takes the balloon down). A removal
+// sets only cbSize, hWnd and uID. Text fields are held at their full width (szTip 128,
+// szInfo 256, szInfoTitle 64 bytes): the text, one NUL, then spaces; a text that fills the
+// width has no NUL (FieldText in core/tray/tray_icon.h reads the visible text).
+struct TrayIconRecord {
+    std::uint32_t cbSize = 0;
+    std::uint32_t hWnd = 0;
+    std::uint32_t uID = 0;
+    std::uint32_t uFlags = 0;
+    std::uint32_t uCallbackMessage = 0;
+    std::uint32_t hIcon = 0;
+    std::string szTip;
+    std::uint32_t dwState = 0;
+    std::uint32_t dwStateMask = 0;
+    std::string szInfo;
+    std::uint32_t uTimeout = 0;
+    std::string szInfoTitle;
+    std::uint32_t dwInfoFlags = 0;
+
+    bool operator==(const TrayIconRecord&) const = default;
+};
+
+constexpr std::uint32_t kNifMessage = 1, kNifIcon = 2, kNifTip = 4, kNifInfo = 16;
 
 // A picture the icon can show. Colour sets by colour index: 0 Gold, 1 Silver, 2 Bronze,
 // 3 DarkSilver; frames 0 to 7 (Gold and DarkSilver have 0 to 6).
+constexpr int kColourCount = 4;
+// Whether `colour` names one of the colour sets; any other stored colour has no pictures.
+constexpr bool IsColourIndex(int colour) {
+    return colour >= 0 && colour < kColourCount;
+}
+
 struct Picture {
     enum class Kind { Frame, Lock, Unlock };
     Kind kind = Kind::Frame;
@@ -45,26 +76,33 @@ public:
     // Handle of a picture, loaded once by the port and kept for the whole run, for the
     // record's `hIcon`. 0 when the port has no such picture.
     virtual std::uint32_t pictureHandle(const Picture& picture) const = 0;
-    // Hands the record to the shell (Shell_NotifyIconA or its translation). Called once per
-    // tray icon operation. The result is not examined by the core: a failure leaves the
-    // icon as it was, silently.
-    virtual void notifyIcon(TrayMessage message, const TrayRecordBytes& record) = 0;
+    // Hands the record to the shell (Shell_NotifyIconA or its translation), which takes the
+    // fields that `record.uFlags` names. Called once per tray icon operation. The result is
+    // not examined by the core: a failure leaves the icon as it was, silently.
+    virtual void notifyIcon(TrayMessage message, const TrayIconRecord& record) = 0;
     // Takes the program out of the system's task list. Called once, when the icon is added.
     virtual void hideFromTaskList() = 0;
     // Brings the hidden main window to the foreground so that a popup menu closes when the
     // user clicks elsewhere. Called before the main menu is shown.
     virtual void bringToForeground() = 0;
     // Shows a popup menu at the pointer and returns at once or after the choice. The chosen
-    // item comes back through App::onMenuCommand; dismissing the menu reports nothing. A
-    // desktop that draws the tray menu itself never comes here for the right click: its port
-    // asks App::onMenuAboutToShow for the menu instead.
+    // item comes back through CoreEvents::onMenuCommand; dismissing the menu reports nothing.
+    // A desktop that draws the tray menu itself never comes here for the right click: its
+    // port asks CoreEvents::onMenuAboutToShow for the menu instead.
     virtual void showPopupMenu(const Menu& menu, MenuAlign align) = 0;
 };
 
 // ---------------------------------------------------------------------------------------
 // Timers, the event pump and the tick counter.
 
-enum class TimerId { Timer2, Timer3, Timer4, Timer6, Timer7 };
+// The main window's timers, by the numbers the program gives them.
+enum class TimerId {
+    Timer2,  // the disc watch
+    Timer3,  // the auto-close countdown, one tick a second
+    Timer4,  // a spin run of the icon
+    Timer6,  // the start-up spin, first stage
+    Timer7,  // the start-up spin, second stage
+};
 constexpr int kTimerCount = 5;
 
 class EventLoop {
@@ -73,8 +111,9 @@ public:
     // Milliseconds since some start, wrapping at 2^32 (GetTickCount). Read by Pause.
     virtual std::uint32_t tickCount() = 0;
     // Called by a core Timer whenever its enabled flag or interval changes. While enabled,
-    // the loop calls App::onTimer(id) every `intervalMs` (counted from this call). Disabled:
-    // no more ticks. Enabling an enabled timer with the same interval never comes here.
+    // the loop calls CoreEvents::onTimer(id) every `intervalMs` (counted from this call).
+    // Disabled: no more ticks. Enabling an enabled timer with the same interval never comes
+    // here.
     virtual void scheduleTimer(TimerId id, bool enabled, std::uint32_t intervalMs) = 0;
     // Dispatches every pending event (timer ticks, tray notifications, menu and dialog
     // events) into the core; when none is pending, waits in the OS at most `maxWaitMs` for
@@ -82,6 +121,47 @@ public:
     virtual void pumpEvents(std::uint32_t maxWaitMs) = 0;
     // Ends the process at once: no further handler runs. Called at the end of shutdown.
     virtual void endProcess() = 0;
+};
+
+// ---------------------------------------------------------------------------------------
+// Events: what the machine tells the core. The port's timers, tray icon, menus and session
+// end call these on the user-interface thread; the core's main window implements them. A
+// port holds this interface and nothing more of the core.
+
+// Drive work a port may finish after the call that asked for it returned: a tray that must
+// wait for its disc to be unmounted, a folder that must wait for its disc to be mounted.
+// Such a port reports a failure by calling CoreEvents::onDriveWorkFailed(work, drive, reason) on
+// the user-interface thread, with the drive string it was given and the system's own words
+// for what stopped it ("Not authorized", "target is busy"); success is not reported.
+enum class DriveWork { OpenTray, Explore };
+
+class CoreEvents {
+public:
+    virtual ~CoreEvents() = default;
+    // A tick of a timer that EventLoop::scheduleTimer enabled. A tick that was already
+    // queued when its timer was switched off is ignored.
+    virtual void onTimer(TimerId id) = 0;
+    // The icon's callback message (message 512): `mouseMessage` is its lParam, the mouse
+    // message (0x200 movement, 0x201 left press, 0x204 right press, ...). Ignored before
+    // the start and once the exit has begun.
+    virtual void onTrayCallback(std::uint32_t mouseMessage) = 0;
+    // An item chosen from a menu that TrayShell::showPopupMenu showed; `index` is the item's
+    // place in its list (drive entries). Ignored once the exit has begun.
+    virtual void onMenuCommand(MenuItemId id, int index) = 0;
+    // The session ends (log-off, shut-down, a signal to end): runs the exit, which ends the
+    // process through EventLoop::endProcess.
+    virtual void shutdown() = 0;
+    // A desktop that draws the tray menu itself, from a copy the port hands it, is about to
+    // show that menu (the right click of such a desktop): does the right click's work and
+    // returns the menu to show, instead of asking the shell for a popup. Once the program is
+    // on its way out it does nothing and returns the menu as it stands.
+    virtual Menu onMenuAboutToShow() = 0;
+    // The menu a right click would show now: the unlock menu while the drives are locked,
+    // else the main menu. Changes nothing; a port may read it at any time to keep its copy.
+    virtual Menu ContextMenu() const = 0;
+    // Drive work the port finished late has failed (see DriveWork).
+    virtual void onDriveWorkFailed(DriveWork work, const std::string& drive,
+                                   const std::string& reason) = 0;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -95,13 +175,6 @@ enum class DriveNaming {
 };
 
 constexpr std::uint32_t kDriveCdrom = 5;
-
-// Drive work a port may finish after the call that asked for it returned: a tray that must
-// wait for its disc to be unmounted, a folder that must wait for its disc to be mounted.
-// Such a port reports a failure by calling App::onDriveWorkFailed(work, drive, reason) on
-// the user-interface thread, with the drive string it was given and the system's own words
-// for what stopped it ("Not authorized", "target is busy"); success is not reported.
-enum class DriveWork { OpenTray, Explore };
 
 // One tray movement: the drive string as the caller gave it, and the two multimedia
 // command strings the core formed for it. A Windows port sends the strings; a port
@@ -196,10 +269,10 @@ enum class WindowState { NormalFocused, MaximizedFocused };
 // One value read from the association registry (HKEY_CLASSES_ROOT or its Linux stand-in).
 struct ClassesValue {
     bool keyOpened = false;
-    bool present = false;        // the value exists
-    std::uint32_t type = 0;      // 1 REG_SZ, 4 REG_DWORD, anything else
-    bool readOk = false;         // the data read succeeded
-    std::string data;            // raw bytes as stored (a string may hold a NUL)
+    bool present = false;    // the value exists
+    std::uint32_t type = 0;  // 1 REG_SZ, 4 REG_DWORD, anything else
+    bool readOk = false;     // the data read succeeded
+    std::string data;        // raw bytes as stored (a string may hold a NUL)
 };
 
 class Launcher {

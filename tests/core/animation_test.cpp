@@ -204,7 +204,7 @@ TEST(SpinRun, WhatARunShowsDependsOnDiscLockAndDialog) {
         switch (row.expect) {
             case Expect::Nothing:
                 EXPECT_EQ(local.shell.calls.size(), calls);
-                EXPECT_EQ(local.shell.calls.back().bytes, lastBefore.bytes);
+                EXPECT_EQ(local.shell.calls.back().record, lastBefore.record);
                 EXPECT_EQ(app.state.i, 4);
                 break;
             case Expect::Padlock:

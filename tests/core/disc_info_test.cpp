@@ -36,7 +36,7 @@ protected:
         return d;
     }
 
-    // The balloon as the notification area received it, decoded from the record's bytes.
+    // The balloon as the notification area received it.
     Balloon shownBalloon() {
         app->DiscInfoCommand();
         const auto& record = sm.shell.calls.back().record;

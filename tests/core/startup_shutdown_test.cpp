@@ -18,10 +18,10 @@ struct JournalShell : TrayShell {
     JournalShell(sim::SimShell& s, Journal& j) : inner(s), journal(j) {}
     std::uint32_t windowHandle() const override { return inner.windowHandle(); }
     std::uint32_t pictureHandle(const Picture& p) const override { return inner.pictureHandle(p); }
-    void notifyIcon(TrayMessage message, const TrayRecordBytes& record) override {
+    void notifyIcon(TrayMessage message, const TrayIconRecord& record) override {
         static const char* const kNames[] = {"add", "modify", "delete"};
         inner.notifyIcon(message, record);
-        const auto& r = inner.calls.back().record;
+        const auto& r = record;
         std::string line = std::string("tray ") + kNames[static_cast<int>(message)];
         if (message == TrayMessage::Modify && (r.uFlags & 16) != 0 && !FieldText(r.szInfo).empty())
             line += " balloon";
@@ -84,11 +84,12 @@ protected:
         : shell(sm.shell, journal),
           drives(sm.drives, journal),
           store(sm.store, journal),
-          machine{shell, sm.loop, drives, store, sm.startup, sm.launcher, sm.regional, sm.dialogs} {}
+          machine{shell, sm.loop, drives, store, sm.startup, sm.launcher, sm.regional, sm.dialogs} {
+    }
 
     App& start() {
         app = std::make_unique<App>(machine);
-        sm.loop.setApp(app.get());
+        sm.loop.setEvents(app.get());
         app->start();
         return *app;
     }
@@ -253,8 +254,8 @@ TEST_F(Lifecycle, ExitRightAfterStartNeverEjects) {
 TEST_F(Lifecycle, ClicksDuringTheExitWaitsAreIgnoredAndExitRunsOnce) {
     sm.drives.add("D:\\");
     App& a = start();
-    sm.loop.post(500, [&] { a.onTrayCallback(0x0201); });                 // left click
-    sm.loop.post(900, [&] { a.onMenuCommand(MenuItemId::Exit, 0); });    // a second exit
+    sm.loop.post(500, [&] { a.onTrayCallback(0x0201); });              // left click
+    sm.loop.post(900, [&] { a.onMenuCommand(MenuItemId::Exit, 0); });  // a second exit
     a.shutdown();
     EXPECT_EQ(first("eject "), -1) << "the left click must not open the tray mid-exit";
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "tray delete"), 1);
@@ -263,7 +264,7 @@ TEST_F(Lifecycle, ClicksDuringTheExitWaitsAreIgnoredAndExitRunsOnce) {
 TEST_F(Lifecycle, DestroyingTheWindowRemovesTheIcon) {
     start();
     ASSERT_TRUE(sm.shell.iconPresent);
-    sm.loop.setApp(nullptr);
+    sm.loop.setEvents(nullptr);
     app.reset();
     EXPECT_FALSE(sm.shell.iconPresent);
     EXPECT_EQ(sm.shell.calls.back().message, TrayMessage::Delete);

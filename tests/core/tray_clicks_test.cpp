@@ -15,7 +15,7 @@ enum class Shown { None, Main, Unlock };
 
 struct ClickCase {
     const char* name;
-    int buttons;          // 0 move, 1 left, 2 right, 3 both, 4 middle
+    int buttons;  // 0 move, 1 left, 2 right, 3 both, 4 middle
     bool locked;
     bool discPresent;
     const char* openClick;    // stored "OpenClick"; nullptr: read fails
@@ -86,6 +86,8 @@ const std::vector<std::string> kEject = {"eject D:\\"};
 const std::vector<std::string> kClose = {"close D:\\"};
 const std::vector<std::string> kCloseEject = {"close D:\\", "eject D:\\"};
 
+// One row per case, one line per row, so that the columns read as a table.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     States, TrayNotification,
     testing::Values(
@@ -107,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"LockedRightShowsUnlockMenu", 2, true, true, "01", "01", false, kNone, Shown::Unlock, false, false},
         ClickCase{"LockedMoveDoesNothing", 0, true, false, "01", "01", true, kNone, Shown::None, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // The button state comes from the mouse message the icon's callback carries.
 struct MessageCase {
@@ -129,16 +132,15 @@ TEST_P(CallbackMessage, MapsToTheButtonState) {
     EXPECT_TRUE(app.Timer2.Enabled()) << "every notification switches the watch on";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Messages, CallbackMessage,
-    testing::Values(MessageCase{"Move", 0x200, false, false},
-                    MessageCase{"LeftDown", 0x201, true, false},
-                    MessageCase{"LeftUp", 0x202, false, false},
-                    MessageCase{"LeftDouble", 0x203, true, false},
-                    MessageCase{"RightDown", 0x204, false, true},
-                    MessageCase{"RightUp", 0x205, false, false},
-                    MessageCase{"MiddleDown", 0x207, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Messages, CallbackMessage,
+                         testing::Values(MessageCase{"Move", 0x200, false, false},
+                                         MessageCase{"LeftDown", 0x201, true, false},
+                                         MessageCase{"LeftUp", 0x202, false, false},
+                                         MessageCase{"LeftDouble", 0x203, true, false},
+                                         MessageCase{"RightDown", 0x204, false, true},
+                                         MessageCase{"RightUp", 0x205, false, false},
+                                         MessageCase{"MiddleDown", 0x207, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UnlockMenu, CancelDoesNothing) {
     sim::SimMachine sm;

@@ -11,8 +11,8 @@
 namespace orv {
 namespace {
 
-// A shell that keeps every record and the order of its calls, so that the task-list removal
-// can be seen to follow the add.
+// A shell that keeps every record, as the image the Win32 port hands on, and the order of its
+// calls, so that the task-list removal can be seen to follow the add.
 class LogShell : public TrayShell {
 public:
     static constexpr std::uint32_t kWindow = 0x00BEEF01;
@@ -25,10 +25,10 @@ public:
     std::uint32_t pictureHandle(const Picture& p) const override {
         return p.kind == Picture::Kind::Frame ? FrameHandle(p.colour, p.frame) : kLockHandle;
     }
-    void notifyIcon(TrayMessage message, const TrayRecordBytes& record) override {
+    void notifyIcon(TrayMessage message, const TrayIconRecord& record) override {
         log.push_back("notify " + std::to_string(static_cast<int>(message)));
         messages.push_back(message);
-        records.push_back(record);
+        records.push_back(EncodeTrayRecord(record));
     }
     void hideFromTaskList() override { log.push_back("hide"); }
     void bringToForeground() override {}

@@ -44,8 +44,8 @@ TEST(DriveMenu, EntriesPerCdDriveWithTheirLabels) {
     sm.drives.add("A:\\", 2);
     sm.drives.add("C:\\", 3);
     sm.drives.disc("D:\\", "MYDISC");
-    sm.drives.disc("E:\\", "");      // a disc without a label
-    sm.drives.add("F:\\");           // an empty drive
+    sm.drives.disc("E:\\", "");  // a disc without a label
+    sm.drives.add("F:\\");       // an empty drive
     App& app = sm.startApp();
 
     EXPECT_EQ(Captions(app.menus.DriveEntries()),
@@ -138,6 +138,8 @@ TEST_P(DriveEntryCommand, ActsOnTheDriveOfTheCaption) {
     }
 }
 
+// One row per case, its commands beside it.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Entries, DriveEntryCommand,
     testing::Values(
@@ -153,6 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Set Drive/dev/sr0 Door Open"},
                   true, true}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // ---- Hide settings ----------------------------------------------------------------------------
 
@@ -183,42 +186,57 @@ std::vector<std::pair<std::string, std::string>> AllKeys(const std::string& valu
     return out;
 }
 
-const std::vector<std::string> kEverything = {
-    "Explore CD", "-", "Lock CD Drives", "-", "Disc Info:", "-", "Orvane Properties", "-",
-    "Eject - Primary CD", "Close - Primary CD", "-", "Eject / Open", "Help", "-", "Exit Orvane"};
+const std::vector<std::string> kEverything = {"Explore CD",
+                                              "-",
+                                              "Lock CD Drives",
+                                              "-",
+                                              "Disc Info:",
+                                              "-",
+                                              "Orvane Properties",
+                                              "-",
+                                              "Eject - Primary CD",
+                                              "Close - Primary CD",
+                                              "-",
+                                              "Eject / Open",
+                                              "Help",
+                                              "-",
+                                              "Exit Orvane"};
 const std::vector<std::string> kOnlyFixed = {"Orvane Properties", "-", "Eject - Primary CD", "-",
                                              "Exit Orvane"};
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, HideMenus,
-    testing::Values(
-        HideCase{"AllMissing", {}, {}, kEverything},
-        HideCase{"AllOne", AllKeys("1"), {}, kOnlyFixed},
-        HideCase{"AllTwoShowEverything", AllKeys("2"), {}, kEverything},
-        HideCase{"AllZeroZero", AllKeys("00"), {}, kEverything},
-        HideCase{"UnreadableKeysHide", {}, {std::begin(kHideKeys), std::end(kHideKeys)},
-                 kOnlyFixed},
-        HideCase{"ExploreOnly", {{"HideExploreMenu", "1"}}, {},
-                 {"Lock CD Drives", "-", "Disc Info:", "-", "Orvane Properties", "-",
-                  "Eject - Primary CD", "Close - Primary CD", "-", "Eject / Open", "Help", "-",
-                  "Exit Orvane"}},
-        HideCase{"HelpOnlyKeepsSep1",
-                 {{"HideHelpMenu", "1"}},
-                 {},
-                 {"Explore CD", "-", "Lock CD Drives", "-", "Disc Info:", "-",
-                  "Orvane Properties", "-", "Eject - Primary CD", "Close - Primary CD", "-",
-                  "Eject / Open", "-", "Exit Orvane"}},
-        HideCase{"EjectOpenOnlyKeepsSep1",
-                 {{"HideEjectOpenMenu", "1"}},
-                 {},
-                 {"Explore CD", "-", "Lock CD Drives", "-", "Disc Info:", "-",
-                  "Orvane Properties", "-", "Eject - Primary CD", "Close - Primary CD", "-", "Help",
-                  "-", "Exit Orvane"}},
-        HideCase{"CloseDiscLock",
-                 {{"HideCloseMenu", "1"}, {"HideDiscMenu", "1"}, {"HideLockMenu", "1"}},
-                 {},
-                 {"Explore CD", "-", "Orvane Properties", "-", "Eject - Primary CD", "-",
-                  "Eject / Open", "Help", "-", "Exit Orvane"}}),
+    testing::Values(HideCase{"AllMissing", {}, {}, kEverything},
+                    HideCase{"AllOne", AllKeys("1"), {}, kOnlyFixed},
+                    HideCase{"AllTwoShowEverything", AllKeys("2"), {}, kEverything},
+                    HideCase{"AllZeroZero", AllKeys("00"), {}, kEverything},
+                    HideCase{"UnreadableKeysHide",
+                             {},
+                             {std::begin(kHideKeys), std::end(kHideKeys)},
+                             kOnlyFixed},
+                    HideCase{"ExploreOnly",
+                             {{"HideExploreMenu", "1"}},
+                             {},
+                             {"Lock CD Drives", "-", "Disc Info:", "-", "Orvane Properties", "-",
+                              "Eject - Primary CD", "Close - Primary CD", "-", "Eject / Open",
+                              "Help", "-", "Exit Orvane"}},
+                    HideCase{"HelpOnlyKeepsSep1",
+                             {{"HideHelpMenu", "1"}},
+                             {},
+                             {"Explore CD", "-", "Lock CD Drives", "-", "Disc Info:", "-",
+                              "Orvane Properties", "-", "Eject - Primary CD", "Close - Primary CD",
+                              "-", "Eject / Open", "-", "Exit Orvane"}},
+                    HideCase{"EjectOpenOnlyKeepsSep1",
+                             {{"HideEjectOpenMenu", "1"}},
+                             {},
+                             {"Explore CD", "-", "Lock CD Drives", "-", "Disc Info:", "-",
+                              "Orvane Properties", "-", "Eject - Primary CD", "Close - Primary CD",
+                              "-", "Help", "-", "Exit Orvane"}},
+                    HideCase{"CloseDiscLock",
+                             {{"HideCloseMenu", "1"}, {"HideDiscMenu", "1"}, {"HideLockMenu", "1"}},
+                             {},
+                             {"Explore CD", "-", "Orvane Properties", "-", "Eject - Primary CD",
+                              "-", "Eject / Open", "Help", "-", "Exit Orvane"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HideMenus, ChangeInTheStoreShowsOnlyAfterTheNextApply) {

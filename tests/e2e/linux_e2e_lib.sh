@@ -1,51 +1,30 @@
-# Shared by the Linux end-to-end scripts (sourced, not run): a private X display with an
-# XEmbed tray (trayer), checks that count failures, bounded waits, and helpers that find the
-# docked icon, start the program with its trace, and drive its popup menu.
+# Shared by the Linux end-to-end scripts (sourced, not run): the display with a tray and the
+# checks from tests/lib, the program's own session, and helpers that find the docked icon,
+# start the program with its trace, and drive its popup menu.
 # Before sourcing: PROG (the program) and ART (the artefacts folder).
+
+LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")/../lib" && pwd)
+source "$LIB/checks.sh"
+source "$LIB/tray_display.sh"
 
 mkdir -p "$ART"
 WORK=$(mktemp -d /tmp/orvane-e2e.XXXXXX)
-FAILS=0
 PIDS=()
 
 cleanup() {
     for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
     for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+    stop_tray_display
     chmod -R u+rwx "$WORK" 2>/dev/null
     rm -rf "$WORK"
 }
 trap cleanup EXIT
 
-pass() { echo "PASS: $1"; }
-fail() { echo "FAIL: $1"; FAILS=$((FAILS + 1)); }
-check() {  # check NAME COMMAND...: PASS when the command succeeds
-    local name=$1; shift
-    if "$@"; then pass "$name"; else fail "$name"; fi
-}
-# Polls a command every 0.1 s until it succeeds or SECONDS have passed.
-wait_for() {
-    local seconds=$1; shift
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        [ "$SECONDS" -ge "$deadline" ] && return 1
-        sleep 0.1
-    done
-}
-
 for tool in Xvfb trayer xdotool xwininfo import; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
 
-# ---- A private display with a tray -------------------------------------------------------
-exec 3>"$WORK/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-PIDS+=($!)
-exec 3>&-
-wait_for 30 test -s "$WORK/display" || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n1 "$WORK/display")"
-trayer --edge top --align right --widthtype pixel --width 200 --height 24 \
-    >"$WORK/trayer.log" 2>&1 &
-PIDS+=($!)
+start_tray_display "$WORK" || { echo "FAIL: a private display with a tray"; exit 1; }
 
 # The session the program sees: its own settings folder, no session bus (Qt then docks
 # through XEmbed and balloons beside the icon), and the trace of what the shell was told.
@@ -57,14 +36,6 @@ export DBUS_SESSION_BUS_ADDRESS=disabled:
 export ORVANE_TRACE=1
 unset SESSION_MANAGER
 INI="$XDG_CONFIG_HOME/Orvane/Orvane.ini"
-
-panel_ready() { xwininfo -root -tree 2>/dev/null | grep -q '"panel": ("panel" "trayer")'; }
-# Generous bounds: on a loaded machine (CI builds beside us) a tray can take seconds to map.
-wait_for 30 panel_ready || {
-    echo "FAIL: trayer did not start"
-    sed 's/^/  trayer: /' "$WORK/trayer.log"
-    exit 1
-}
 
 # Prints "X Y W H" of the program's window docked in trayer's panel (a grandchild of the
 # window named "panel"); nothing when it is not docked.
@@ -128,12 +99,5 @@ open_menu() {
 menu_count_above() { [ "$(grep -c '^menu: ' "$TRACE")" -gt "$1" ]; }
 last_menu() { grep '^menu: ' "$TRACE" | tail -n1; }
 
-# Ends the script with the count of failed checks and the last trace lines when any failed.
-finish() {
-    if [ "$FAILS" -ne 0 ]; then
-        echo "--- last trace lines"; tail -n 15 "$TRACE"
-        echo "$FAILS check(s) failed"
-        exit 1
-    fi
-    echo "all checks passed"
-}
+# After a failure: the last lines of the program's trace.
+failure_context() { echo "--- last trace lines"; tail -n 15 "$TRACE"; }

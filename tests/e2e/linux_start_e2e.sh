@@ -118,4 +118,4 @@ else
     fail "no settings folder: the tray menu opens"
 fi
 
-finish
+finish "linux start end to end"

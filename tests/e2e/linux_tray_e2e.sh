@@ -100,4 +100,4 @@ else
     fail "icon docks again for the SIGTERM check"
 fi
 
-finish
+finish "linux tray end to end"

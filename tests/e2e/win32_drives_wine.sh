@@ -6,17 +6,14 @@
 set -uo pipefail
 probe_exe=$1
 export WINEPREFIX=$2
-export WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all DISPLAY=
+export WINEDEBUG=-all DISPLAY=
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/checks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/wine_prefix.sh"
 media=$WINEPREFIX/orvane-cd
 link=$WINEPREFIX/dosdevices/e:
-failures=0
 
-pass() { echo "ok   $1"; }
-fail() { echo "FAIL $1"; failures=$((failures + 1)); }
 # expect NAME WANTED TEXT: WANTED must be one of TEXT's lines, exactly.
 expect() { if grep -qxF -- "$2" <<<"$3"; then pass "$1"; else fail "$1: no line '$2' in: ${3:0:300}"; fi; }
-# Wine keeps a drive's label until the prefix's server restarts.
-restart() { timeout 30 wineserver -k 2>/dev/null; timeout 30 wineserver -w 2>/dev/null; true; }
 # The probe's lines, without the carriage returns a Windows program ends them with.
 probe() { timeout 60 wine "$probe_exe" "$@" | tr -d '\r'; }
 # The command strings as the multimedia layer received them, with their other arguments
@@ -29,19 +26,8 @@ media_in() {
     mkdir -p "$media" && printf 'MYDISC' >"$media/.windows-label" && ln -sfn "$media" "$link"
 }
 
-# The prefix, once: a CD-ROM drive is a folder linked as e: plus the drive type in the
-# 64-bit registry view, which Wine's mount manager reads.
-mkdir -p "$(dirname "$WINEPREFIX")"
-(
-    flock 9
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then timeout 180 wineboot -i >/dev/null 2>&1; fi
-    if [ ! -f "$WINEPREFIX/.orvane-cdrom" ]; then
-        timeout 60 wine reg add 'HKLM\Software\Wine\Drives' /v e: /d cdrom /f /reg:64 \
-            >/dev/null 2>&1 && touch "$WINEPREFIX/.orvane-cdrom"
-    fi
-) 9>"$WINEPREFIX.lock"
-media_in
-restart
+prepare_wine_cdrom "$media" MYDISC || { fail "a Wine prefix with a CD-ROM drive"; exit 1; }
+restart_wineserver
 
 listing=$(probe list)
 expect "E: is listed as a CD-ROM drive" 'drive E:\ type 5' "$listing"
@@ -84,13 +70,13 @@ expect "unlock refused by Wine's drive is reported false" 'unlock=0' "$(probe un
 # gone, with success and an empty label: to the program that is a disc without a label,
 # not an empty drive. Only a drive that is gone altogether fails the query: "No Disc".
 rm -f "$media/.windows-label"
-restart
+restart_wineserver
 expect "no label file: Wine reports an empty label" 'label=[]' "$(probe label 'E:\')"
 mv "$media" "$media.away"
-restart
+restart_wineserver
 expect "dangling link: Wine reports an empty label" 'label=[]' "$(probe label 'E:\')"
 rm -f "$link"
-restart
+restart_wineserver
 listing=$(probe list)
 if grep -qF 'E:\' <<<"$listing"; then fail "vanished drive still listed: $listing"; else
     pass "vanished drive is not listed"; fi
@@ -98,7 +84,5 @@ expect "vanished drive reads No Disc" 'label=[No Disc]' "$(probe label 'E:\')"
 
 rm -rf "$media.away"
 media_in
-restart
-[ "$failures" -eq 0 ] && echo "win32 drives under Wine: all checks passed" && exit 0
-echo "win32 drives under Wine: $failures check(s) failed"
-exit 1
+restart_wineserver
+finish "win32 drives under Wine"

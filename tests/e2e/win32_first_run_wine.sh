@@ -5,12 +5,11 @@
 set -uo pipefail
 exe=$(readlink -f "$1")
 export WINEPREFIX=$(readlink -f -m "$2")
-export WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all DISPLAY=
+export WINEDEBUG=-all DISPLAY=
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/checks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/wine_prefix.sh"
 settings='HKCU\Software\Orvane\Settings'
 run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
-failures=0
-pass() { echo "ok   $1"; }
-fail() { echo "FAIL $1"; failures=$((failures + 1)); }
 # The data of a REG_SZ value as `reg query` prints it; empty when the value is missing.
 value_of() {
     timeout 60 wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
@@ -25,11 +24,7 @@ expect() {
 }
 trap 'timeout 30 wineserver -k >/dev/null 2>&1' EXIT
 
-mkdir -p "$(dirname "$WINEPREFIX")"
-(
-    flock 9
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then timeout 180 wineboot -i >/dev/null 2>&1; fi
-) 9>"$WINEPREFIX.lock"
+prepare_wine_prefix || { fail "the Wine prefix"; exit 1; }
 # An empty store: no settings of ours and no Run value, whatever an earlier run left.
 timeout 60 wine reg delete 'HKCU\Software\Orvane' /f >/dev/null 2>&1
 timeout 60 wine reg delete "$run_key" /v Orvane /f >/dev/null 2>&1
@@ -47,6 +42,4 @@ path=$(timeout 60 winepath -w "$exe" | tr -d '\r')
 case $path in *" "*) path="\"$path\"" ;; esac
 expect "$run_key" Orvane "$path"
 
-[ "$failures" -eq 0 ] && echo "first run under Wine: all checks passed" && exit 0
-echo "first run under Wine: $failures check(s) failed"
-exit 1
+finish "first run under Wine"

@@ -12,8 +12,6 @@ artifacts=$(readlink -f -m "$4")
 label=LONGLABEL12  # more than the 8 characters that the menu and the balloon show
 source "$(dirname "${BASH_SOURCE[0]}")/win32_e2e_lib.sh"
 
-start_tray_display 161 230
-
 # ---- the prefix: drive E:, the program and Help.htm under "Program Files", the probe ----
 prepare_prefix "$label"
 home="$WINEPREFIX/drive_c/Program Files/Orvane"
@@ -32,12 +30,27 @@ quiet_wine reg delete 'HKCU\Software\Orvane\HideMenu' /f >/dev/null
 restart_wineserver
 
 # ---- helpers on the running program -------------------------------------------------------
-# Opens the tray menu and waits until Wine has drawn its last item.
+# Opens the tray menu and waits until Wine has drawn its last item and runs the menu's own
+# loop: keys sent before that loop runs can reach another window (the console window a
+# started program left open) instead of the menu.
 open_menu() {
     xdotool mousemove "$ix" "$iy" click 3
-    wait_until 15 menu_shown && wait_until 5 log_grows_with 'Text=L"Exit Orvane"' "$1"
+    wait_for 15 menu_shown && wait_for 5 log_grows_with 'Text=L"Exit Orvane"' "$1" &&
+        wait_for 5 log_grows_with 'trace:menu:track_menu ' "$1"
 }
 probe_logged() { [ -f "$probe_dir/probe.exe.log" ]; }
+# A process of this prefix runs a program whose command line matches PATTERN.
+prefix_runs() {
+    local pid
+    for pid in $(pgrep -f "$1"); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+            return 0
+    done
+    return 1
+}
+# The probe is a console program: its console window comes and goes after it has written its
+# log, and takes the focus (closing an open menu) when it comes. Both have ended here.
+probe_finished() { ! prefix_runs 'probe\.exe' && ! prefix_runs 'conhost\.exe'; }
 hide_explore_stored() {
     quiet_wine reg query 'HKCU\Software\Orvane\HideMenu' /v HideExploreMenu |
         grep -qE '^ *HideExploreMenu +REG_SZ +1$'
@@ -45,7 +58,7 @@ hide_explore_stored() {
 
 runlog="$artifacts/win32_menu_actions_run.log"
 (cd "$home" && WINEDEBUG=+menu,+tooltips,+process exec wine orvane.exe >"$runlog" 2>&1) &
-if wait_until 40 docked; then pass "icon docked in trayer"; else
+if wait_for 40 docked; then pass "icon docked in trayer"; else
     fail "icon docked in trayer"; exit 1; fi
 sleep 3  # the start-up spin ends and trayer settles the icon's place
 read -r ix iy < <(icon_centre)
@@ -60,16 +73,16 @@ for _ in 1 2 3 4 5 6; do
     open_menu "$n"
     if log_grows_with "Text=L\"Disc Info: E:\\\\  $cut_label\"" "$n"; then disc_entry=true; break; fi
     xdotool key Escape
-    wait_until 5 menu_gone
+    wait_for 5 menu_gone
     sleep 3
 done
 check "disc watch wrote \"Disc Info: E:\\  $cut_label\" into the menu" $disc_entry
 n=$(lines)
 xdotool key Down Down Down Return
 check "balloon title reaches the shell with the label cut to 8 characters" \
-    wait_until 10 log_grows_with "title = L\"Disc Info: E:\\\\ ($cut_label)\"" "$n"
+    wait_for 10 log_grows_with "title = L\"Disc Info: E:\\\\ ($cut_label)\"" "$n"
 check "balloon text reaches the shell (\"Status: Disc Ready\", the space figures)" \
-    wait_until 10 log_grows_with 'add text L"Status: Disc Ready\r\n\r\nFree Space: ' "$n"
+    wait_for 10 log_grows_with 'add text L"Status: Disc Ready\r\n\r\nFree Space: ' "$n"
 check "balloon text holds the total size" log_grows_with '\r\nTotal Size: ' "$n"
 sleep 1
 import -window root "$artifacts/win32_disc_info_balloon.png" 2>/dev/null
@@ -78,8 +91,9 @@ import -window root "$artifacts/win32_disc_info_balloon.png" 2>/dev/null
 n=$(lines)
 open_menu "$n"
 xdotool key Up Up Return
-if wait_until 15 probe_logged; then
+if wait_for 15 probe_logged; then
     pass "Help starts the program that .htm is associated with"
+    check "the probe and its console have ended" wait_for 15 probe_finished
     cp "$probe_dir/probe.exe.log" "$artifacts/win32_help_probe.log"
     check "the probe received exactly one argument" grep -qx 'argc: 2' "$probe_dir/probe.exe.log"
     check "that argument is the full Help.htm path" \
@@ -94,34 +108,34 @@ open_menu "$n"
 xdotool key Down Return
 # "E:\" quoted: the backslash before the closing quote is doubled, so the argument is E:\.
 check "Explore CD starts Explorer.exe with \"E:\\\\\" as its one argument" \
-    wait_until 10 log_grows_with 'app L"C:\\windows\\Explorer.exe" cmdline L"Explorer.exe \"E:\\\\\""' "$n"
+    wait_for 10 log_grows_with 'app L"C:\\windows\\Explorer.exe" cmdline L"Explorer.exe \"E:\\\\\""' "$n"
 check "the explorer opens the disc's window \"$label (E:)\"" \
-    wait_until 20 window_named "^$label \\(E:\\)\$"
+    wait_for 20 window_named "^$label \\(E:\\)\$"
 xdotool search --onlyvisible --name "^$label \\(E:\\)\$" windowclose >/dev/null 2>&1
 
 # ---- Properties: a hide item reaches the store and the next tray menu ----------------------
 n=$(lines)
 open_menu "$n"
 xdotool key Down Down Down Down Return
-check "\"Orvane Properties\" opens the dialog" wait_until 10 dialog_shown
+check "\"Orvane Properties\" opens the dialog" wait_for 10 dialog_shown
 sleep 1
 import -window root "$artifacts/win32_properties_dialog.png" 2>/dev/null
 # No window manager runs here: give the dialog the keyboard focus explicitly. The focus
 # starts on the first check box; two steps back are OK, then "More >>".
 xdotool search --onlyvisible --name '^Properties$' windowfocus --sync >/dev/null 2>&1
 xdotool key shift+Tab shift+Tab space
-check "\"More >>\" opens its menu" wait_until 10 log_grows_with 'Text=L"Add/Remove Main Menu"' "$n"
+check "\"More >>\" opens its menu" wait_for 10 log_grows_with 'Text=L"Add/Remove Main Menu"' "$n"
 m=$(lines)
 xdotool key Down Down Right
 check "\"Add/Remove Main Menu\" opens the hide items" \
-    wait_until 10 log_grows_with 'Text=L"Hide Explore - Menu Item"' "$m"
+    wait_for 10 log_grows_with 'Text=L"Hide Explore - Menu Item"' "$m"
 import -window root "$artifacts/win32_properties_more_menu.png" 2>/dev/null
 xdotool key Return
 check "ticking \"Hide Explore - Menu Item\" stores HideExploreMenu = 1" \
-    wait_until 10 hide_explore_stored
+    wait_for 10 hide_explore_stored
 xdotool search --onlyvisible --name '^Properties$' windowfocus --sync >/dev/null 2>&1
 xdotool key Tab Return
-check "OK closes the dialog" wait_until 10 dialog_gone
+check "OK closes the dialog" wait_for 10 dialog_gone
 
 n=$(lines)
 if open_menu "$n"; then

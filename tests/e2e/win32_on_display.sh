@@ -9,6 +9,5 @@ shift 2
 artifacts="$(dirname "$WINEPREFIX")/artifacts"
 source "$(dirname "${BASH_SOURCE[0]}")/win32_e2e_lib.sh"
 
-start_tray_display 301 370
 WINEDEBUG=-all timeout 280 wine "$program" "$@" 2>&1 | tr -d '\r'
 exit "${PIPESTATUS[0]}"

@@ -13,7 +13,6 @@ artifacts=$(readlink -f -m "$5")
 label=PLANTED
 source "$(dirname "${BASH_SOURCE[0]}")/win32_e2e_lib.sh"
 
-start_tray_display 231 300
 prepare_prefix "$label"
 
 # ---- the program's folder, with the planted files beside it ------------------------------
@@ -41,7 +40,7 @@ viewer_ran() { [ -e "$windows/orvaneviewer.exe.log" ]; }
 icon_count() { icon_line | wc -l; }
 open_menu() {
     xdotool mousemove "$ix" "$iy" click 3
-    wait_until 15 menu_shown && wait_until 5 log_grows_with 'Text=L"Exit Orvane"' "$1"
+    wait_for 15 menu_shown && wait_for 5 log_grows_with 'Text=L"Exit Orvane"' "$1"
 }
 
 runlog="$artifacts/win32_planted_files_run.log"
@@ -50,7 +49,7 @@ runlog="$artifacts/win32_planted_files_run.log"
 (cd "$home" && WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winmm=n,b" \
      WINEDEBUG=+menu,+mci,+process,+loaddll exec wine orvane.exe >"$runlog" 2>&1) &
 program_pid=$!
-if wait_until 40 docked; then pass "icon docked in trayer"; else
+if wait_for 40 docked; then pass "icon docked in trayer"; else
     fail "icon docked in trayer"; exit 1; fi
 sleep 3  # the start-up spin ends and trayer settles the icon's place
 read -r ix iy < <(icon_centre)
@@ -71,11 +70,11 @@ open_menu "$n"
 m=$(lines)
 xdotool key Up Up Up Up Return
 check "the door command loads winmm.dll from the system folder" \
-    wait_until 15 log_grows_with 'system32\\winmm.dll' "$m"
+    wait_for 15 log_grows_with 'system32\\winmm.dll' "$m"
 sleep 1
 check "the winmm.dll beside the program is not loaded" sh -c "! [ -e '$home/winmm.dll.loaded' ]"
 check "the door command reaches the multimedia commands" \
-    wait_until 10 log_grows_with 'Door Closed' "$m"
+    wait_for 10 log_grows_with 'Door Closed' "$m"
 
 # ---- Explore CD starts the Windows folder's explorer -------------------------------------
 # The first disc watch tick (about 10 s after start) finds the disc; until then the menu's
@@ -86,17 +85,17 @@ for _ in 1 2 3 4 5 6 7 8; do
     open_menu "$n"
     if log_grows_with "Text=L\"Disc Info: E:\\\\  $label\"" "$n"; then disc_known=true; break; fi
     xdotool key Escape
-    wait_until 5 menu_gone
+    wait_for 5 menu_gone
     sleep 3
 done
 check "the disc watch found the disc" $disc_known
 n=$(lines)
 xdotool key Down Return
 check "Explore CD names the Windows folder's explorer and keeps its command line" \
-    wait_until 15 log_grows_with \
+    wait_for 15 log_grows_with \
     'app L"C:\\windows\\Explorer.exe" cmdline L"Explorer.exe \"E:\\\\\""' "$n"
 check "the explorer opens the disc's window \"$label (E:)\"" \
-    wait_until 20 window_named "^$label \\(E:\\)\$"
+    wait_for 20 window_named "^$label \\(E:\\)\$"
 xdotool search --onlyvisible --name "^$label \\(E:\\)\$" windowclose >/dev/null 2>&1
 check "the Explorer.exe beside the program does not run" sh -c "! [ -e '$home/Explorer.exe.log' ]"
 
@@ -104,7 +103,7 @@ check "the Explorer.exe beside the program does not run" sh -c "! [ -e '$home/Ex
 n=$(lines)
 open_menu "$n"
 xdotool key Up Up Return
-check "Help starts the association's program from the Windows folder" wait_until 15 viewer_ran
+check "Help starts the association's program from the Windows folder" wait_for 15 viewer_ran
 sleep 1
 check "the copy of that program in the current folder does not run" sh -c "! [ -e '$home/orvaneviewer.exe.log' ]"
 

@@ -13,7 +13,6 @@ artifacts=$(readlink -f -m "$4")
 label=SHELLMSG
 source "$(dirname "${BASH_SOURCE[0]}")/win32_e2e_lib.sh"
 
-start_tray_display 371 440
 prepare_prefix "$label"
 restart_wineserver
 
@@ -24,7 +23,7 @@ send() { WINEDEBUG=-all timeout 60 wine "$sender" OrvaneHiddenMain "$@" >/dev/nu
 runlog="$artifacts/win32_shell_messages_run.log"
 (WINEDEBUG=+systray,+menu,+file,+tooltips exec wine "$exe" >"$runlog" 2>&1) &
 program_pid=$!
-if wait_until 40 docked; then pass "icon docked in trayer"; else
+if wait_for 40 docked; then pass "icon docked in trayer"; else
     fail "icon docked in trayer"; exit 1; fi
 sleep 3  # the start-up spin ends and trayer settles the icon's place
 read -r ix iy < <(icon_centre)
@@ -44,17 +43,17 @@ balloon_shown_from() { calls_from "$1" | grep -qE 'modify_icon .*flags=1[0-9a-f]
 # ---- a balloon first: the menu's disc information ----------------------------------------
 n=$(lines)
 xdotool mousemove "$ix" "$iy" click 3
-wait_until 15 menu_shown && wait_until 5 log_grows_with 'Text=L"Exit Orvane"' "$n"
+wait_for 15 menu_shown && wait_for 5 log_grows_with 'Text=L"Exit Orvane"' "$n"
 xdotool key Down Down Down Return
-check "the disc information balloon is shown" wait_until 15 balloon_shown_from "$n"
-check "the icon calls go quiet once the spin run ends" wait_until 40 quiet_for_2s
+check "the disc information balloon is shown" wait_for 15 balloon_shown_from "$n"
+check "the icon calls go quiet once the spin run ends" wait_for 40 quiet_for_2s
 
 # ---- the shell restarts: "TaskbarCreated" -------------------------------------------------
 n=$(lines)
 check "\"TaskbarCreated\" reaches the hidden window" send registered TaskbarCreated
 check "the icon is added again (NIM_ADD)" \
-    wait_until 10 log_grows_with 'Shell_NotifyIconW dwMessage = 0' "$n"
-wait_until 10 quiet_for_2s
+    wait_for 10 log_grows_with 'Shell_NotifyIconW dwMessage = 0' "$n"
+wait_for 10 quiet_for_2s
 calls_from "$n" >"$artifacts/win32_taskbar_created_calls.log"
 # The add, then one change that gives back the picture and tip (flags 7), and nothing else.
 first_calls=$(head -4 "$artifacts/win32_taskbar_created_calls.log" | sed 's/^[0-9a-f]*://')
@@ -64,11 +63,11 @@ check "the re-add repeats no balloon" sh -c "! grep -qE 'flags=1[0-9a-f]\$' '$ar
 check "the icon stays docked" docked
 
 # ---- WM_CLOSE: the whole exit --------------------------------------------------------------
-wait_until 20 quiet_for_2s
+wait_for 20 quiet_for_2s
 n=$(lines)
 check "WM_CLOSE reaches the hidden window" send close
-check "the exit removes the icon" wait_until 30 undocked
-check "the exit ends the program" wait_until 15 program_ended
+check "the exit removes the icon" wait_for 30 undocked
+check "the exit ends the program" wait_for 15 program_ended
 tail -n +"$n" "$runlog" >"$artifacts/win32_close_trace.log"
 unlock_at=$(grep -n 'DeviceIoControl (.*,2d4804,' "$artifacts/win32_close_trace.log" | head -1 | cut -d: -f1)
 # "Orvane Ready" with the unlocked picture: a change of picture and tip (flags 7); the text

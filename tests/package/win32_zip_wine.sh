@@ -16,8 +16,6 @@ source "$here/../e2e/win32_e2e_lib.sh"
 for tool in unzip wrestool icotool python3; do
     command -v "$tool" >/dev/null || { fail "$tool is installed"; finish win32_zip_wine; }
 done
-work=$(mktemp -d /tmp/orvane-zip.XXXXXX)
-trap 'cleanup; rm -rf "$work"' EXIT
 
 # ---- The archive ---------------------------------------------------------------------------
 top=orvane-$version-win32
@@ -27,7 +25,6 @@ check "the zip holds orvane.exe, Help.htm, README.txt and LICENSE.txt in $top/" 
 [ "$listing" = "$top/Help.htm $top/LICENSE.txt $top/README.txt $top/orvane.exe " ] ||
     echo "  zip: $listing"
 
-start_tray_display 231 300
 prepare_prefix PKGDISC
 programs="$WINEPREFIX/drive_c/Program Files"
 rm -rf "$programs/$top"
@@ -93,13 +90,13 @@ dialog_size_at() {
     DW="" DH=""
     set_dpi "$dpi"
     (cd "$home" && WINEDEBUG=+systray exec wine orvane.exe >"$runlog" 2>&1) &
-    if wait_until 60 docked; then
+    if wait_for 60 docked; then
         pass "at $dpi DPI: the icon docks in the tray"
         read -r ix iy < <(settled icon_centre)
         xdotool mousemove "$ix" "$iy" click 3
-        if wait_until 15 menu_shown; then
+        if wait_for 15 menu_shown; then
             xdotool key Down Down Down Down Return
-            if wait_until 15 dialog_shown; then
+            if wait_for 15 dialog_shown; then
                 read -r DW DH < <(settled dialog_size)
                 import -window root "$artifacts/win32_zip_dialog_$dpi.png" 2>/dev/null
             fi

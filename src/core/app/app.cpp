@@ -10,7 +10,7 @@
 namespace orv {
 
 App::App(Machine& machine)
-    : m(machine), settings(machine.store), tray(machine.shell, state.Change_Colour) {}
+    : machine(machine), settings(machine.store), tray(machine.shell, state.Change_Colour) {}
 
 App::~App() {
     // A window destroyed without the shutdown sequence ending the program still takes its
@@ -45,12 +45,15 @@ void App::onTimer(TimerId id) {
 // double-click of the left button gives 1, of the right button 2, of the middle button 4,
 // anything else (movement, releases) 0.
 static int ButtonStateOf(std::uint32_t mouseMessage) {
+    // A press and a double-click of one button share a line.
+    // clang-format off
     switch (mouseMessage) {
         case 0x0201: case 0x0203: return 1;  // WM_LBUTTONDOWN, WM_LBUTTONDBLCLK
         case 0x0204: case 0x0206: return 2;  // WM_RBUTTONDOWN, WM_RBUTTONDBLCLK
         case 0x0207: case 0x0209: return 4;  // WM_MBUTTONDOWN, WM_MBUTTONDBLCLK
         default: return 0;
     }
+    // clang-format on
 }
 
 void App::onTrayCallback(std::uint32_t mouseMessage) {
@@ -78,7 +81,7 @@ void App::onMenuCommand(MenuItemId id, int index) {
             if (index <= 0 || index >= static_cast<int>(entries.size())) break;
             const std::string caption = entries[static_cast<std::size_t>(index)].caption;
             if (caption.empty() || entries[static_cast<std::size_t>(index)].isSeparator()) break;
-            const std::string drive = EntryDrive(m.drives.naming(), caption);
+            const std::string drive = EntryDrive(machine.drives.naming(), caption);
             if (std::toupper(static_cast<unsigned char>(caption[0])) == 'E') {
                 EjectDrive(drive);
             } else {

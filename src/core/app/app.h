@@ -1,6 +1,7 @@
 // The hidden main window: the program's shared state, its timers, its tray icon and menus,
 // and the procedures every concern calls. Ports and the simulated machine drive it through
-// the "Events" block; the procedures live in the file of their concern (named beside each).
+// the seam's CoreEvents; the procedures live in the file of their concern (named beside
+// each).
 #pragma once
 
 #include <cstdint>
@@ -18,32 +19,26 @@ namespace orv {
 
 class PropertiesPresenter;
 
-class App {
+class App : public CoreEvents {
 public:
     explicit App(Machine& machine);
-    ~App();  // removes the icon unless shutdown already ended the program
+    ~App() override;  // removes the icon unless shutdown already ended the program
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
-    // ---- Events (called by the port or the simulated machine) ---------------------------
-    void start();                                   // the window's load: start-up sequence
-    void shutdown();                                // Exit, log-off or shut-down
-    void onTimer(TimerId id);                       // a tick of an enabled timer
-    void onTrayCallback(std::uint32_t mouseMessage);  // message 512, lParam = mouse message
-    void onMenuCommand(MenuItemId id, int index);   // an item chosen from a popup menu
-    // A desktop that draws the tray menu itself, from a copy the port hands it, is about to
-    // show that menu (the right click of such a desktop): does the right click's work and
-    // returns the menu to show, instead of asking the shell for a popup. Once the program is
-    // on its way out it does nothing and returns the menu as it stands.
-    Menu onMenuAboutToShow();
-    // The menu a right click would show now: the unlock menu while the drives are locked,
-    // else the main menu. Changes nothing; a port may read it at any time to keep its copy.
-    Menu ContextMenu() const;
-    // Drive work the port finished late has failed (see DriveWork in seam.h).
-    void onDriveWorkFailed(DriveWork work, const std::string& drive, const std::string& reason);
+    // ---- Events (the program's main starts it; the port calls the rest) ------------------
+    void start();              // the window's load: start-up sequence
+    void shutdown() override;  // Exit, log-off or shut-down
+    void onTimer(TimerId id) override;
+    void onTrayCallback(std::uint32_t mouseMessage) override;
+    void onMenuCommand(MenuItemId id, int index) override;
+    Menu onMenuAboutToShow() override;
+    Menu ContextMenu() const override;
+    void onDriveWorkFailed(DriveWork work, const std::string& drive,
+                           const std::string& reason) override;
 
     // ---- State (public: the Properties dialog writes some of it) -------------------------
-    Machine& m;
+    Machine& machine;
     MainState state;
     Timer Timer2{TimerId::Timer2, 7500, false};  // disc watch
     Timer Timer3{TimerId::Timer3, 1000, false};  // auto-close countdown

@@ -8,6 +8,8 @@
 
 namespace orv {
 
+// Each menu's items on as few lines as they fit, so the menus read as they show.
+// clang-format off
 enum class MenuItemId {
     // Main menu, in display order.
     Explore, Sep7, LockCD, Sep5, DiscInfo, Sep4, Properties, SepProps, EjectPrim, ClosePrim, Sep2,
@@ -17,12 +19,13 @@ enum class MenuItemId {
     // Unlock menu.
     Unlock, Cancel,
 };
+// clang-format on
 
 struct MenuItem {
     MenuItemId id;
     std::string caption;  // "-" for a separator
     bool visible = true;
-    int index = 0;        // position in the drive entry array, for MenuItemId::DriveEntry
+    int index = 0;  // position in the drive entry array, for MenuItemId::DriveEntry
     std::vector<MenuItem> children;  // a submenu when not empty (or for EjectOpen, always)
 
     bool isSeparator() const { return caption == "-"; }

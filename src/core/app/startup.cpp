@@ -8,9 +8,9 @@ void App::start() {
     if (started_) return;
     started_ = true;
     // Timers follow the loop from the window's load on; Timer6 starts counting here.
-    for (TimerId id : {TimerId::Timer2, TimerId::Timer3, TimerId::Timer4, TimerId::Timer6,
-                       TimerId::Timer7}) {
-        timer(id).Attach(m.loop);
+    for (TimerId id :
+         {TimerId::Timer2, TimerId::Timer3, TimerId::Timer4, TimerId::Timer6, TimerId::Timer7}) {
+        timer(id).Attach(machine.loop);
     }
     // The drive menu exists before the hide settings are applied, and the icon comes last,
     // once its colour is known.
@@ -28,11 +28,11 @@ void App::shutdown() {
     tray.TrayRemoveIcon();
     if (state.EjectOnShutdown && state.DiscPresent) EjectDrive(state.PRIM_DRIVE);
     ended_ = true;
-    for (TimerId id : {TimerId::Timer2, TimerId::Timer3, TimerId::Timer4, TimerId::Timer6,
-                       TimerId::Timer7}) {
+    for (TimerId id :
+         {TimerId::Timer2, TimerId::Timer3, TimerId::Timer4, TimerId::Timer6, TimerId::Timer7}) {
         timer(id).SetEnabled(false);
     }
-    m.loop.endProcess();
+    machine.loop.endProcess();
 }
 
 }  // namespace orv

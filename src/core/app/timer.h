@@ -1,5 +1,5 @@
 // A timer of the hidden main window as the core sees it: an interval and an enabled flag.
-// Changes are passed on to the event loop, which delivers the ticks to App::onTimer.
+// Changes are passed on to the event loop, which delivers the ticks to CoreEvents::onTimer.
 #pragma once
 
 #include <cstdint>

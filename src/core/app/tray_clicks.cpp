@@ -9,7 +9,7 @@ namespace orv {
 void App::HandleButtons(int buttonState) {
     if (state.DrivesLocked) {
         if (buttonState == 1 || buttonState == 2) {
-            m.shell.showPopupMenu(menus.Unlock(), MenuAlign::RightEdgeAtPointer);
+            machine.shell.showPopupMenu(menus.Unlock(), MenuAlign::RightEdgeAtPointer);
         }
         return;
     }
@@ -18,9 +18,9 @@ void App::HandleButtons(int buttonState) {
     if (state.AutoCloseMouse) CloseDrive(state.PRIM_DRIVE);
 
     if (buttonState == 2) {
-        m.shell.bringToForeground();
+        machine.shell.bringToForeground();
         StartSpinRun();  // the main menu opening starts a spin run
-        m.shell.showPopupMenu(menus.Main(), MenuAlign::LeftEdgeAtPointer);
+        machine.shell.showPopupMenu(menus.Main(), MenuAlign::LeftEdgeAtPointer);
         return;
     }
     if (buttonState != 1) return;

@@ -15,6 +15,8 @@ struct FixedItem {
 };
 
 // The main menu in display order.
+// Two items a line, each separator beside the item it follows.
+// clang-format off
 constexpr FixedItem kMainItems[] = {
     {MenuItemId::Explore, "Explore CD"},        {MenuItemId::Sep7, "-"},
     {MenuItemId::LockCD, "Lock CD Drives"},     {MenuItemId::Sep5, "-"},
@@ -25,6 +27,7 @@ constexpr FixedItem kMainItems[] = {
     {MenuItemId::Help, "Help"},                 {MenuItemId::Sep1, "-"},
     {MenuItemId::Exit, "Exit Orvane"},
 };
+// clang-format on
 
 constexpr FixedItem kUnlockItems[] = {
     {MenuItemId::Unlock, "Unlock CD Drives"},
@@ -34,24 +37,34 @@ constexpr FixedItem kUnlockItems[] = {
 }  // namespace
 
 TrayMenus::TrayMenus() {
-    for (const auto& item : kMainItems) fixed_[item.id] = MenuItem{item.id, item.caption, true, 0, {}};
-    for (const auto& item : kUnlockItems) fixed_[item.id] = MenuItem{item.id, item.caption, true, 0, {}};
+    for (const auto& item : kMainItems)
+        fixed_[item.id] = MenuItem{item.id, item.caption, true, 0, {}};
+    for (const auto& item : kUnlockItems)
+        fixed_[item.id] = MenuItem{item.id, item.caption, true, 0, {}};
     driveEntries_.push_back(MenuItem{MenuItemId::DriveEntry, "-", true, 0, {}});
 }
 
-void TrayMenus::SetVisible(MenuItemId id, bool visible) { fixed_[id].visible = visible; }
-bool TrayMenus::Visible(MenuItemId id) const { return fixed_.at(id).visible; }
+void TrayMenus::SetVisible(MenuItemId id, bool visible) {
+    fixed_[id].visible = visible;
+}
+bool TrayMenus::Visible(MenuItemId id) const {
+    return fixed_.at(id).visible;
+}
 void TrayMenus::SetCaption(MenuItemId id, const std::string& caption) {
     fixed_[id].caption = caption;
 }
-std::string TrayMenus::Caption(MenuItemId id) const { return fixed_.at(id).caption; }
+std::string TrayMenus::Caption(MenuItemId id) const {
+    return fixed_.at(id).caption;
+}
 
 void TrayMenus::AppendDriveEntry(const std::string& caption) {
     const int index = static_cast<int>(driveEntries_.size());
     driveEntries_.push_back(MenuItem{MenuItemId::DriveEntry, caption, true, index, {}});
 }
 
-void TrayMenus::UnloadDriveEntries() { driveEntries_.resize(1); }
+void TrayMenus::UnloadDriveEntries() {
+    driveEntries_.resize(1);
+}
 
 Menu TrayMenus::Main() const {
     Menu menu;
@@ -73,8 +86,8 @@ Menu TrayMenus::Unlock() const {
 
 void App::BuildDriveMenu() {
     CountedList all{};
-    ListDrives(m.drives, all);
-    SelectCdDrives(m.drives, all, state.CdDrives);
+    ListDrives(machine.drives, all);
+    SelectCdDrives(machine.drives, all, state.CdDrives);
 
     const std::optional<std::string> stored = settings.Read(Key::PrimaryCD);
     state.PRIM_DRIVE = stored.value_or("");
@@ -88,10 +101,10 @@ void App::BuildDriveMenu() {
     const int n = CountOf(state.CdDrives);
     for (int k = 1; k <= n; ++k) {
         const std::string& root = state.CdDrives[static_cast<std::size_t>(k)];
-        menus.AppendDriveEntry("Eject " + root + " (" + ReadVolumeInfo(m.drives, root).VolumeName +
-                               " )");
-        menus.AppendDriveEntry("Close " + root + " (" + ReadVolumeInfo(m.drives, root).VolumeName +
-                               " )");
+        menus.AppendDriveEntry("Eject " + root + " (" +
+                               ReadVolumeInfo(machine.drives, root).VolumeName + " )");
+        menus.AppendDriveEntry("Close " + root + " (" +
+                               ReadVolumeInfo(machine.drives, root).VolumeName + " )");
         menus.AppendDriveEntry("-");
     }
 }

@@ -23,7 +23,7 @@ public:
     // mnupopupitem: element 0 is the separator that is always there.
     const std::vector<MenuItem>& DriveEntries() const { return driveEntries_; }
     void AppendDriveEntry(const std::string& caption);  // index = current size
-    void UnloadDriveEntries();                           // removes elements 1 onward
+    void UnloadDriveEntries();                          // removes elements 1 onward
 
     // The menus as a port draws them, in item order, hidden items included (flagged).
     Menu Main() const;

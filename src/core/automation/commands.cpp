@@ -36,26 +36,26 @@ void OpenDocument(Machine& m, const std::string& document) {
 
 void App::ExploreCommand() {
     IgnoringFailure([this] {
-        if (m.drives.naming() == DriveNaming::DevicePaths) {
-            m.launcher.openDriveFolder(state.PRIM_DRIVE);
+        if (machine.drives.naming() == DriveNaming::DevicePaths) {
+            machine.launcher.openDriveFolder(state.PRIM_DRIVE);
             return;
         }
         // The drive comes from the settings store, so it goes in as one quoted argument:
         // whatever it holds cannot add arguments of its own to the explorer's command line.
-        m.launcher.startProcess("Explorer.exe " + QuoteArgument(state.PRIM_DRIVE),
-                                WindowState::NormalFocused);
+        machine.launcher.startProcess("Explorer.exe " + QuoteArgument(state.PRIM_DRIVE),
+                                      WindowState::NormalFocused);
     });
 }
 
 void App::HelpCommand() {
     IgnoringFailure([this] {
-        const char* separator = m.drives.naming() == DriveNaming::Letters ? "\\" : "/";
-        OpenDocument(m, m.launcher.helpFolder() + separator + "Help.htm");
+        const char* separator = machine.drives.naming() == DriveNaming::Letters ? "\\" : "/";
+        OpenDocument(machine, machine.launcher.helpFolder() + separator + "Help.htm");
     });
 }
 
 void App::CheckForUpdates() {
-    IgnoringFailure([this] { OpenDocument(m, ORVANE_PRODUCT_PAGE); });
+    IgnoringFailure([this] { OpenDocument(machine, ORVANE_PRODUCT_PAGE); });
 }
 
 }  // namespace orv

@@ -19,16 +19,17 @@ void App::DiscInfoCommand() {
 }
 
 std::string App::GetDiscSpace(const std::string& drive) {
-    const std::string name = SpaceDriveName(m.drives.naming(), drive);
+    const std::string name = SpaceDriveName(machine.drives.naming(), drive);
     if (name.empty()) return {};  // nothing names a drive: no figure can be read
-    const DiskSpace space = m.drives.diskSpace(name);
+    const DiskSpace space = machine.drives.diskSpace(name);
     // A figure that cannot be read is left out; the two parts sit on lines of their own,
     // which keeps them apart in a balloon that wraps at its own width.
     std::string text;
-    if (space.availableToUser) text = SpacePart("Free Space: ", *space.availableToUser, m.regional);
+    if (space.availableToUser)
+        text = SpacePart("Free Space: ", *space.availableToUser, machine.regional);
     if (space.totalSize) {
         if (!text.empty()) text += "\r\n";
-        text += SpacePart("Total Size: ", *space.totalSize, m.regional);
+        text += SpacePart("Total Size: ", *space.totalSize, machine.regional);
     }
     return text;
 }

@@ -43,8 +43,8 @@ void App::GetDriveInformation() {
 }
 
 void App::onTimer2() {
-    const VolumeInfo info = ReadVolumeInfo(m.drives, state.PRIM_DRIVE);
-    state.DiscLabel = FirstCharacters(m.drives, info.VolumeName, kLabelChars);
+    const VolumeInfo info = ReadVolumeInfo(machine.drives, state.PRIM_DRIVE);
+    state.DiscLabel = FirstCharacters(machine.drives, info.VolumeName, kLabelChars);
 
     if (state.DiscLabel == kNoDisc) {
         state.DiscPresent = false;

@@ -15,12 +15,6 @@ namespace {
 
 constexpr std::size_t kLabelBufferLength = 1024;
 
-std::string TrimSpaces(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // "NULL" in any letter case, with spaces around it, stands for the NUL character.
 std::string DelimiterText(const std::string& delimiter) {
     std::string word = TrimSpaces(delimiter);

@@ -25,13 +25,13 @@ void MoveTray(DriveSystem& drives, const std::string& drive, bool open) {
 }  // namespace
 
 void App::EjectDrive(const std::string& drive) {
-    MoveTray(m.drives, drive, true);
+    MoveTray(machine.drives, drive, true);
     // The watch is armed whether or not the tray moved: failures are silent.
     GetDriveInformation();
 }
 
 void App::CloseDrive(const std::string& drive) {
-    MoveTray(m.drives, drive, false);
+    MoveTray(machine.drives, drive, false);
 }
 
 }  // namespace orv

@@ -32,10 +32,11 @@ std::string JoinDrives(const std::vector<std::string>& drives) {
 }  // namespace
 
 void App::LockCommand() {
-    const std::vector<std::string> drives = CurrentCdDrives(m.drives);
+    const std::vector<std::string> drives = CurrentCdDrives(machine.drives);
     std::vector<std::string> refused;
     for (const auto& root : drives) {
-        if (!SetDriveLock(LockArgument(m.drives.naming(), root), true)) refused.push_back(root);
+        if (!SetDriveLock(LockArgument(machine.drives.naming(), root), true))
+            refused.push_back(root);
     }
     // Showing the padlock when nothing is locked would tell the user a disc is safe when
     // it is not: the program stays unlocked and says why.
@@ -58,9 +59,10 @@ void App::LockCommand() {
 }
 
 void App::UnlockCommand() {
-    const std::vector<std::string> drives = CurrentCdDrives(m.drives);
+    const std::vector<std::string> drives = CurrentCdDrives(machine.drives);
     Timer2.SetEnabled(false);
-    for (const auto& root : drives) SetDriveLock(LockArgument(m.drives.naming(), root), false);
+    for (const auto& root : drives)
+        SetDriveLock(LockArgument(machine.drives.naming(), root), false);
     state.DrivesLocked = false;
     // An exit chosen during a wait ends the program there: nothing of this command follows.
     // A lock chosen during a wait is the user's last word: the rest of this command would
@@ -77,13 +79,13 @@ void App::UnlockCommand() {
 }
 
 bool App::SetDriveLock(const std::string& drive, bool lock) {
-    return m.drives.setMediaLock(LockDevicePath(m.drives.naming(), drive), lock);
+    return machine.drives.setMediaLock(LockDevicePath(machine.drives.naming(), drive), lock);
 }
 
 void App::Pause(std::int32_t howLong) {
     // Locked drives need no settling time; the test is made at entry only.
     if (state.DrivesLocked) return;
-    const std::uint32_t start = m.loop.tickCount();
+    const std::uint32_t start = machine.loop.tickCount();
     const std::int64_t wait = howLong;
     std::int64_t elapsed = 0;
     do {
@@ -91,10 +93,10 @@ void App::Pause(std::int32_t howLong) {
         // thread sleeps instead of spinning; the difference of two unsigned readings stays
         // right across the counter's wrap at 2^32.
         const std::int64_t remaining = wait < elapsed ? 0 : wait - elapsed + 1;
-        m.loop.pumpEvents(static_cast<std::uint32_t>(remaining));
+        machine.loop.pumpEvents(static_cast<std::uint32_t>(remaining));
         // A handler run meanwhile may have ended the program; nothing may follow that.
         if (ended_) return;
-        elapsed = static_cast<std::uint32_t>(m.loop.tickCount() - start);
+        elapsed = static_cast<std::uint32_t>(machine.loop.tickCount() - start);
     } while (elapsed <= wait);
 }
 

@@ -1,5 +1,6 @@
 // Reading decimal text as a whole number: the digits are kept as text and rounded by
 // looking at them, so that "2.5000000000000000001" rounds up where a double would not.
+// Also the trimming of spaces that the drive lists and the icon's tip share.
 #include "core/settings/decimal_text.h"
 
 #include <limits>
@@ -96,6 +97,12 @@ std::optional<std::int64_t> DecimalToInteger(std::string_view text, Rounding rou
         }
     }
     return negative ? -whole : whole;
+}
+
+std::string TrimSpaces(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace orv

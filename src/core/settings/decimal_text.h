@@ -1,10 +1,11 @@
-// Reading decimal text as a whole number. Stored settings and the counts of drive lists are
-// kept as text, and any text may turn up there, so the reading is exact, linear in the
-// text's length and never overflows.
+// Reading decimal text as a whole number, and the spaces around a text. Stored settings and
+// the counts of drive lists are kept as text, and any text may turn up there, so the
+// reading is exact, linear in the text's length and never overflows.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace orv {
@@ -20,5 +21,8 @@ enum class Rounding {
 // 10^18 and more come back as the largest or smallest int64, far outside any range the
 // callers accept.
 std::optional<std::int64_t> DecimalToInteger(std::string_view text, Rounding rounding);
+
+// The text without the spaces (only ' ', not tabs) at its start and end.
+std::string TrimSpaces(const std::string& text);
 
 }  // namespace orv

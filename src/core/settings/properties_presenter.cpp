@@ -20,18 +20,12 @@ constexpr int kEjectCd = 1;
 
 Key HideKeyOf(HideItem item) {
     switch (item) {
-        case HideItem::Explore:
-            return Key::HideExploreMenu;
-        case HideItem::Lock:
-            return Key::HideLockMenu;
-        case HideItem::DiscInfo:
-            return Key::HideDiscMenu;
-        case HideItem::Help:
-            return Key::HideHelpMenu;
-        case HideItem::EjectOpen:
-            return Key::HideEjectOpenMenu;
-        case HideItem::Close:
-            break;
+        case HideItem::Explore: return Key::HideExploreMenu;
+        case HideItem::Lock: return Key::HideLockMenu;
+        case HideItem::DiscInfo: return Key::HideDiscMenu;
+        case HideItem::Help: return Key::HideHelpMenu;
+        case HideItem::EjectOpen: return Key::HideEjectOpenMenu;
+        case HideItem::Close: break;
     }
     return Key::HideCloseMenu;
 }
@@ -55,7 +49,7 @@ std::optional<bool> NumberAsFlag(const std::string& text) {
 }  // namespace
 
 PropertiesPresenter::PropertiesPresenter(App& app) : app_(app) {
-    view_ = app_.m.dialogs.createPropertiesView(*this);
+    view_ = app_.machine.dialogs.createPropertiesView(*this);
     if (!view_) return;  // no window to show: the presenter stays unloaded
     loaded_ = true;
     Load();
@@ -94,7 +88,7 @@ void PropertiesPresenter::Load() {
 
     if (const auto colour = s.Read(Key::CDColour)) {
         const auto index = ParseStoredNumber(*colour);
-        if (index && *index >= 0 && *index <= 3) {
+        if (index && IsColourIndex(*index)) {
             v.setSelection(DialogCombo::Combo2, *index);
             onCombo2Click();
         }
@@ -182,7 +176,7 @@ void PropertiesPresenter::onCombo2Validate() {
 
 void PropertiesPresenter::SaveColourSetting() {
     const int picked = view_->selection(DialogCombo::Combo2);
-    if (picked < 0 || picked > 3) return;
+    if (!IsColourIndex(picked)) return;
     app_.settings.Write(Key::CDColour, std::to_string(picked));
     app_.state.Change_Colour = picked;
 }
@@ -284,8 +278,8 @@ void PropertiesPresenter::SaveOkSettings() {
 
     const bool startup = v.isChecked(DialogCheck::Check2);
     // Turning the option off empties the Run value's data; the value itself stays.
-    app_.m.startup.saveString(kHkeyCurrentUser, kRunKeyPath, kRunValueName,
-                              startup ? app_.ProgramPath() : std::string());
+    app_.machine.startup.saveString(kHkeyCurrentUser, kRunKeyPath, kRunValueName,
+                                    startup ? app_.ProgramPath() : std::string());
     s.Write(Key::LoadStartup, flag(startup));
 
     const bool autoClose = v.isChecked(DialogCheck::Check3);

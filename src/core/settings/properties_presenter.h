@@ -23,7 +23,6 @@ public:
     bool OverRideSPOOL = false;
     // False once OK or the close button has unloaded the dialog.
     bool loaded() const { return loaded_; }
-    PropertiesView& view() { return *view_; }
 
     // Appends a drive to Combo4's list unless the list already holds it.
     void AddPrimaryDriveChoice(const std::string& drive);

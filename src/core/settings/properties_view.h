@@ -8,8 +8,21 @@
 
 namespace orv {
 
-enum class DialogCheck { Check1, Check2, Check3, Check4, Check5, Check6 };
-enum class DialogCombo { Combo1, Combo2, Combo3, Combo4 };
+// The dialog's controls keep the numbered names the program gives them; what each one is:
+enum class DialogCheck {
+    Check1,  // "Close CD Tray after" (Text1 seconds): the auto-close countdown
+    Check2,  // load at start-up: the start-with-the-system entry
+    Check3,  // close the tray when the pointer moves over the icon
+    Check4,  // explore the disc when its tray is closed
+    Check5,  // eject the primary drive at log-off or shut-down
+    Check6,  // the disc information balloon at start-up
+};
+enum class DialogCombo {
+    Combo1,  // what a click on the icon does: "Explore CD" or "Eject CD"
+    Combo2,  // the spinning disc's colour: Gold, Silver, Bronze, DarkSilver
+    Combo3,  // the spin speed: Slow, Medium, Fast, Fastest
+    Combo4,  // the primary drive: a list of the CD drives with an editable text
+};
 // The six items of the "Add/Remove Main Menu" submenu, in their menu order.
 enum class HideItem { Explore, Lock, DiscInfo, Help, EjectOpen, Close };
 
@@ -33,6 +46,7 @@ public:
     virtual void setComboText(DialogCombo combo, const std::string& text) = 0;
     virtual std::string comboText(DialogCombo combo) const = 0;
 
+    // Text1: the seconds after an eject before the tray closes (beside Check1).
     virtual void setText1(const std::string& text) = 0;
     virtual std::string text1() const = 0;
     virtual void setText1Enabled(bool enabled) = 0;
@@ -64,12 +78,12 @@ public:
     virtual void onCombo2Validate() = 0;
     virtual void onCombo3Click() = 0;
     virtual void onCombo3Validate() = 0;
-    virtual void onCombo4Click() = 0;     // user picked a list entry (typing is no click)
+    virtual void onCombo4Click() = 0;  // user picked a list entry (typing is no click)
     virtual void onMoreClick() = 0;
     virtual void onCheckUpdatesClick() = 0;
     virtual void onHideItemClick(HideItem item) = 0;
     virtual void onOkClick() = 0;
-    virtual void onCloseButton() = 0;     // title-bar close button or Escape
+    virtual void onCloseButton() = 0;  // title-bar close button or Escape
 };
 
 }  // namespace orv

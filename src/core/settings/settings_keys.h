@@ -10,8 +10,6 @@
 namespace orv {
 
 inline const char* const kAppName = "Orvane";
-inline const char* const kSectionSettings = "Settings";
-inline const char* const kSectionHideMenu = "HideMenu";
 
 enum class Encoding {
     Flag,       // "01" on, "00" off ("Settings" section)
@@ -22,11 +20,14 @@ enum class Encoding {
     Drive,      // a drive string as listed in CdDrives
 };
 
+// The "Settings" keys, then the "HideMenu" keys, each group on lines of its own.
+// clang-format off
 enum class Key {
     OpenExplore, OpenClick, LoadStartup, CDColour, Speed, TimerCheck, AutoDelay, AutoCD,
     AutoExplore, EjectOnShutdown, CheckCDonStartup, PrimaryCD,
     HideExploreMenu, HideLockMenu, HideDiscMenu, HideHelpMenu, HideEjectOpenMenu, HideCloseMenu,
 };
+// clang-format on
 
 struct KeyInfo {
     Key key;

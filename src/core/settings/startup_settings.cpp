@@ -15,7 +15,7 @@ void App::SeedDefaultSettings() {
 
     // Each step runs whether or not the one before it could be written.
     settings.Write(Key::OpenExplore, InfoOf(Key::OpenExplore).firstRunDefault);
-    m.startup.saveString(kHkeyCurrentUser, kRunKeyPath, kRunValueName, ProgramPath());
+    machine.startup.saveString(kHkeyCurrentUser, kRunKeyPath, kRunValueName, ProgramPath());
     for (const KeyInfo& info : kKeys) {
         if (info.firstRunDefault != nullptr && info.key != Key::OpenExplore) {
             settings.Write(info.key, info.firstRunDefault);
@@ -49,9 +49,9 @@ void App::LoadSettings() {
 }
 
 std::string App::ProgramPath() {
-    const std::string folder = m.launcher.programFolder();
-    const std::string name = m.launcher.programName();
-    if (m.drives.naming() == DriveNaming::DevicePaths) {
+    const std::string folder = machine.launcher.programFolder();
+    const std::string name = machine.launcher.programName();
+    if (machine.drives.naming() == DriveNaming::DevicePaths) {
         // The autostart writer quotes by its own file format's rules.
         return folder + "/" + name;
     }

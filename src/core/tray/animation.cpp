@@ -25,10 +25,6 @@ struct SpinSpeed {
 // By Set_Speed: Slow, Medium, Fast, Fastest.
 constexpr SpinSpeed kSpinSpeeds[] = {{65, 100}, {45, 250}, {25, 400}, {1, 600}};
 
-bool HasFrameSet(std::int32_t colour) {
-    return colour >= 0 && colour <= 3;
-}
-
 }  // namespace
 
 bool App::OverRideSPOOL() const {
@@ -39,7 +35,7 @@ void App::FrameAdvance() {
     ++state.i;
     if (state.i >= kFramesPerTurn || state.i < 0) state.i = 0;
     // A colour without a picture set shows nothing, but the frame index still moves on.
-    if (!HasFrameSet(state.Change_Colour)) return;
+    if (!IsColourIndex(state.Change_Colour)) return;
     tray.TrayUpdateIcon("Orvane " + state.PRIM_DRIVE,
                         Picture::frameOf(state.Change_Colour, state.i));
 }

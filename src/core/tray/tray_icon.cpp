@@ -1,10 +1,12 @@
 // The notification-area icon's record and its five operations. The record lives as long as
 // the main window and is never reset: each operation writes its own fields over whatever the
-// previous one left, then hands the whole 488-byte image to the shell.
+// previous one left, then hands the whole record to the shell.
 #include "core/tray/tray_icon.h"
 
 #include <algorithm>
 #include <cstddef>
+
+#include "core/settings/decimal_text.h"
 
 namespace orv {
 
@@ -39,13 +41,6 @@ std::string FixedField(const std::string& text, std::size_t width) {
     field.resize(std::max(field.size(), width), ' ');
     field.resize(width);
     return field;
-}
-
-std::string TrimSpaces(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    const std::size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
 }
 
 void PutU32(TrayRecordBytes& bytes, std::size_t offset, std::uint32_t value) {
@@ -196,12 +191,12 @@ void TrayIcon::setBalloonHeader() {
 
 void TrayIcon::setIconByColour() {
     // A colour with no picture set leaves whatever picture the record already holds.
-    if (colour_ < 0 || colour_ > 3) return;
+    if (!IsColourIndex(colour_)) return;
     record_.hIcon = shell_.pictureHandle(Picture::frameOf(colour_, 0));
 }
 
 void TrayIcon::send(TrayMessage message) {
-    shell_.notifyIcon(message, EncodeTrayRecord(record_));
+    shell_.notifyIcon(message, record_);
 }
 
 }  // namespace orv

@@ -1,8 +1,10 @@
 // The notification-area icon: one record, kept for the whole run, and the five operations
-// that fill it and hand its 488-byte ANSI NOTIFYICONDATA image to the shell. Each
-// operation sets only its own fields; the others stay as the previous call left them.
+// that fill it and hand it to the shell. Each operation sets only its own fields; the
+// others stay as the previous call left them. The encoder gives the record's 488-byte ANSI
+// NOTIFYICONDATA image, which only the Win32 port hands on.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -10,26 +12,12 @@
 
 namespace orv {
 
-// The record's fields, as they are laid out in the 488-byte image.
-struct TrayIconRecord {
-    std::uint32_t cbSize = 0;
-    std::uint32_t hWnd = 0;
-    std::uint32_t uID = 0;
-    std::uint32_t uFlags = 0;
-    std::uint32_t uCallbackMessage = 0;
-    std::uint32_t hIcon = 0;
-    std::string szTip;  // 128 bytes in the image
-    std::uint32_t dwState = 0;
-    std::uint32_t dwStateMask = 0;
-    std::string szInfo;  // 256 bytes
-    std::uint32_t uTimeout = 0;
-    std::string szInfoTitle;  // 64 bytes
-    std::uint32_t dwInfoFlags = 0;
-};
+// The 488-byte image of the record (TrayIconRecord's fields in their order, text fields at
+// their full width).
+using TrayRecordBytes = std::array<std::uint8_t, 488>;
 
 constexpr std::uint32_t kTrayCallbackMessage = 512;  // WM_MOUSEMOVE
 constexpr std::uint32_t kTrayIconId = 1;
-constexpr std::uint32_t kNifMessage = 1, kNifIcon = 2, kNifTip = 4, kNifInfo = 16;
 constexpr std::uint32_t kIconFlags = kNifMessage | kNifIcon | kNifTip;      // 7
 constexpr std::uint32_t kBalloonFlags = kNifMessage | kNifIcon | kNifInfo;  // 19
 constexpr std::uint32_t kNiifInfo = 1;
@@ -62,8 +50,6 @@ public:
     void TrayRemoveIcon();
     void TrayClearBalloon();
     void TrayShowBalloon(const std::string& text, const std::string& title);
-
-    const TrayIconRecord& record() const { return record_; }
 
 private:
     void setHeader(std::uint32_t flags);  // cbSize, hWnd, uID, uFlags, uCallbackMessage

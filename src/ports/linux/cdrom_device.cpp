@@ -40,18 +40,12 @@ std::optional<TrayStatus> CdromDevice::status() const {
         const int error = errno;
         ::close(fd);
         switch (result) {
-            case CDS_NO_INFO:
-                return TrayStatus::NoInfo;
-            case CDS_NO_DISC:
-                return TrayStatus::NoDisc;
-            case CDS_TRAY_OPEN:
-                return TrayStatus::TrayOpen;
-            case CDS_DRIVE_NOT_READY:
-                return TrayStatus::NotReady;
-            case CDS_DISC_OK:
-                return TrayStatus::DiscOk;
-            default:
-                break;
+            case CDS_NO_INFO: return TrayStatus::NoInfo;
+            case CDS_NO_DISC: return TrayStatus::NoDisc;
+            case CDS_TRAY_OPEN: return TrayStatus::TrayOpen;
+            case CDS_DRIVE_NOT_READY: return TrayStatus::NotReady;
+            case CDS_DISC_OK: return TrayStatus::DiscOk;
+            default: break;
         }
         if (result != -1 || error != EIO) return std::nullopt;
     }

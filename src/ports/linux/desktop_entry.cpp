@@ -78,24 +78,12 @@ std::string UnescapeString(const std::string& stored) {
             continue;
         }
         switch (stored[k + 1]) {
-            case 's':
-                out += ' ';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case '\\':
-                out += '\\';
-                break;
-            default:
-                out += stored.substr(k, 2);
-                break;
+            case 's': out += ' '; break;
+            case 'n': out += '\n'; break;
+            case 't': out += '\t'; break;
+            case 'r': out += '\r'; break;
+            case '\\': out += '\\'; break;
+            default: out += stored.substr(k, 2); break;
         }
         ++k;
     }

@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/app/app.h"
-
 namespace orv::lnx {
 
 namespace {
@@ -31,7 +29,7 @@ QtEventLoop::QtEventLoop() {
         // stretch them by up to 5 %.
         timer->setTimerType(Qt::PreciseTimer);
         QObject::connect(timer.get(), &QTimer::timeout, [this, id] {
-            if (app_ != nullptr) app_->onTimer(id);
+            if (events_ != nullptr) events_->onTimer(id);
         });
         timers_[Slot(id)] = std::move(timer);
     }
@@ -69,7 +67,7 @@ void QtEventLoop::pumpEvents(std::uint32_t maxWaitMs) {
 
 void QtEventLoop::endProcess() {
     if (beforeEnd_) {
-        app_ = nullptr;
+        events_ = nullptr;
         std::function<void()> beforeEnd = std::move(beforeEnd_);
         beforeEnd_ = nullptr;
         beforeEnd();

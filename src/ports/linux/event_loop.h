@@ -11,10 +11,6 @@
 
 #include "core/seam.h"
 
-namespace orv {
-class App;
-}
-
 namespace orv::lnx {
 
 class QtEventLoop : public EventLoop {
@@ -22,8 +18,8 @@ public:
     QtEventLoop();
     ~QtEventLoop() override;
 
-    // Ticks go to `app` from now on; null stops delivering them.
-    void setApp(App* app) { app_ = app; }
+    // Ticks go to `events` from now on; null stops delivering them.
+    void setEvents(CoreEvents* events) { events_ = events; }
     // Runs once at endProcess, before the process ends, with no tick delivered meanwhile:
     // work the shutdown started and the system finishes later (an eject waiting for its
     // unmount) gets its bounded chance there.
@@ -39,7 +35,7 @@ public:
     int timerInterval(TimerId id) const;
 
 private:
-    App* app_ = nullptr;
+    CoreEvents* events_ = nullptr;
     std::function<void()> beforeEnd_;
     std::array<std::unique_ptr<QTimer>, kTimerCount> timers_;
 };

@@ -13,7 +13,7 @@
 
 namespace orv::lnx {
 
-// Where drive work finished late reports its failure: the core's App::onDriveWorkFailed.
+// Where drive work finished late reports its failure: the core's CoreEvents::onDriveWorkFailed.
 using WorkFailed =
     std::function<void(DriveWork work, const std::string& drive, const std::string& reason)>;
 

@@ -55,20 +55,17 @@ std::optional<Picture> Pictures::PictureOf(std::uint32_t handle) {
     if (handle < kFrameBase) return std::nullopt;
     const auto colour = static_cast<int>((handle - kFrameBase) / 16u);
     const auto frame = static_cast<int>((handle - kFrameBase) % 16u);
-    if (colour > 3 || frame > LastFrame(colour)) return std::nullopt;
+    if (!IsColourIndex(colour) || frame > LastFrame(colour)) return std::nullopt;
     return Picture::frameOf(colour, frame);
 }
 
 std::uint32_t Pictures::handleOf(const Picture& picture) const {
     switch (picture.kind) {
-        case Picture::Kind::Lock:
-            return kLockHandle;
-        case Picture::Kind::Unlock:
-            return kUnlockHandle;
-        case Picture::Kind::Frame:
-            break;
+        case Picture::Kind::Lock: return kLockHandle;
+        case Picture::Kind::Unlock: return kUnlockHandle;
+        case Picture::Kind::Frame: break;
     }
-    if (picture.colour < 0 || picture.colour > 3) return 0;
+    if (!IsColourIndex(picture.colour)) return 0;
     if (picture.frame < 0 || picture.frame > LastFrame(picture.colour)) return 0;
     return FrameHandle(picture.colour, picture.frame);
 }

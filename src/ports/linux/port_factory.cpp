@@ -2,7 +2,6 @@
 // out their handles, everything before the Machine that names them.
 #include "ports/linux/port_factory.h"
 
-#include "core/app/app.h"
 #include "ports/linux/drives.h"
 #include "ports/linux/event_loop.h"
 #include "ports/linux/launcher.h"
@@ -38,7 +37,7 @@ struct PortFactory::Parts {
     LinuxRegional regional;
     QtDialogFactory dialogs;
     Machine machine{shell, loop, drives, store, startup, launcher, regional, dialogs};
-    App* app = nullptr;
+    CoreEvents* events = nullptr;
     std::unique_ptr<SessionEnd> sessionEnd;
 };
 
@@ -52,34 +51,34 @@ Machine& PortFactory::machine() {
     return parts_->machine;
 }
 
-void PortFactory::connect(App& app) {
-    parts_->app = &app;
-    parts_->loop.setApp(&app);
-    parts_->shell.setApp(&app);
+void PortFactory::connect(CoreEvents& events) {
+    parts_->events = &events;
+    parts_->loop.setEvents(&events);
+    parts_->shell.setEvents(&events);
     parts_->sessionEnd = std::make_unique<SessionEnd>([parts = parts_.get()] {
-        if (parts->app != nullptr) parts->app->shutdown();
+        if (parts->events != nullptr) parts->events->shutdown();
     });
     // Unmounts and mounts that finish late and fail are told to the user by the core.
     const WorkFailed failed = [parts = parts_.get()](DriveWork work, const std::string& drive,
                                                      const std::string& reason) {
-        if (parts->app != nullptr) parts->app->onDriveWorkFailed(work, drive, reason);
+        if (parts->events != nullptr) parts->events->onDriveWorkFailed(work, drive, reason);
     };
     parts_->drives.setFailureReport(failed);
     parts_->launcher.setFailureReport(failed);
     // The exit's eject of a mounted disc waits for its unmount, within reason, before the
     // process ends.
     parts_->loop.setBeforeEnd([parts = parts_.get()] {
-        parts->app = nullptr;
-        parts->shell.setApp(nullptr);
+        parts->events = nullptr;
+        parts->shell.setEvents(nullptr);
         parts->mounter->settle(kExitUnmountWaitMs);
     });
 }
 
 void PortFactory::disconnect() {
     parts_->sessionEnd.reset();
-    parts_->app = nullptr;
-    parts_->loop.setApp(nullptr);
-    parts_->shell.setApp(nullptr);
+    parts_->events = nullptr;
+    parts_->loop.setEvents(nullptr);
+    parts_->shell.setEvents(nullptr);
 }
 
 }  // namespace orv::lnx

@@ -7,10 +7,6 @@
 
 #include "core/seam.h"
 
-namespace orv {
-class App;
-}
-
 namespace orv::lnx {
 
 class PortFactory {
@@ -21,9 +17,9 @@ public:
     PortFactory& operator=(const PortFactory&) = delete;
 
     Machine& machine();
-    // Routes ticks, tray notifications, menu choices and the session's end to `app`.
-    void connect(App& app);
-    // Stops routing anything to the App (before it is destroyed).
+    // Routes ticks, tray notifications, menu choices and the session's end to `events`.
+    void connect(CoreEvents& events);
+    // Stops routing anything to the core (before its main window is destroyed).
     void disconnect();
 
 private:

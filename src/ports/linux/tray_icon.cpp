@@ -10,7 +10,6 @@
 #include <QWidget>
 #include <cstdio>
 
-#include "core/app/app.h"
 #include "core/tray/tray_icon.h"
 #include "ports/linux/host_click_position.h"
 #include "ports/linux/trace.h"
@@ -32,14 +31,10 @@ std::uint32_t MessageOf(QEvent::Type type, Qt::MouseButton button) {
     const bool down = type == QEvent::MouseButtonPress;
     const bool twice = type == QEvent::MouseButtonDblClick;
     switch (button) {
-        case Qt::LeftButton:
-            return down ? kLeftDown : twice ? kLeftDouble : kLeftUp;
-        case Qt::RightButton:
-            return down ? kRightDown : twice ? kRightDouble : kRightUp;
-        case Qt::MiddleButton:
-            return down ? kMiddleDown : twice ? kMiddleDouble : kMiddleUp;
-        default:
-            return kMouseMove;  // other buttons carry no meaning for the icon
+        case Qt::LeftButton: return down ? kLeftDown : twice ? kLeftDouble : kLeftUp;
+        case Qt::RightButton: return down ? kRightDown : twice ? kRightDouble : kRightUp;
+        case Qt::MiddleButton: return down ? kMiddleDown : twice ? kMiddleDouble : kMiddleUp;
+        default: return kMouseMove;  // other buttons carry no meaning for the icon
     }
 }
 
@@ -58,8 +53,8 @@ QtTrayShell::QtTrayShell(const Pictures& pictures, MenuDrawer drawer)
         hostMenu_ =
             std::make_unique<HostMenu>([this](MenuItemId id, int index) { choose(id, index); },
                                        [this]() -> std::optional<Menu> {
-                                           if (app_ == nullptr) return std::nullopt;
-                                           return app_->onMenuAboutToShow();
+                                           if (events_ == nullptr) return std::nullopt;
+                                           return events_->onMenuAboutToShow();
                                        });
         icon_.setContextMenu(&hostMenu_->menu());
         CatchHostClickPositions();
@@ -81,14 +76,13 @@ std::uint32_t QtTrayShell::pictureHandle(const Picture& picture) const {
     return pictures_.handleOf(picture);
 }
 
-void QtTrayShell::notifyIcon(TrayMessage message, const TrayRecordBytes& bytes) {
-    const TrayIconRecord record = DecodeTrayRecord(bytes);
+void QtTrayShell::notifyIcon(TrayMessage message, const TrayIconRecord& record) {
     switch (message) {
         case TrayMessage::Add:
             if (added_) return;
             apply(record);
             // The desktop may ask for the menu's layout before it ever shows it.
-            if (hostDrawsMenu_ && app_ != nullptr) hostMenu_->update(app_->ContextMenu());
+            if (hostDrawsMenu_ && events_ != nullptr) hostMenu_->update(events_->ContextMenu());
             icon_.show();
             added_ = true;
             // Asking whether a tray exists costs a look on the display (and on the session
@@ -154,16 +148,16 @@ void QtTrayShell::showPopupMenu(const Menu& menu, MenuAlign align) {
 }
 
 void QtTrayShell::choose(MenuItemId id, int index) {
-    if (app_ == nullptr) return;
-    app_->onMenuCommand(id, index);
+    if (events_ == nullptr) return;
+    events_->onMenuCommand(id, index);
     // A command can change which menu a right click gives (Lock, Unlock): the desktop that
     // draws the menu gets the new one at once rather than at its next look.
-    if (hostDrawsMenu_ && app_ != nullptr) hostMenu_->update(app_->ContextMenu());
+    if (hostDrawsMenu_ && events_ != nullptr) hostMenu_->update(events_->ContextMenu());
 }
 
 void QtTrayShell::report(std::uint32_t mouseMessage) {
     Trace("tray callback " + Hex(mouseMessage));
-    if (app_ != nullptr) app_->onTrayCallback(mouseMessage);
+    if (events_ != nullptr) events_->onTrayCallback(mouseMessage);
 }
 
 bool QtTrayShell::IsDockedIconWidget(QObject* object) {
@@ -206,20 +200,11 @@ void QtTrayShell::onActivated(QSystemTrayIcon::ActivationReason reason) {
     // host asked, when it said where.
     popupAt_ = TakeHostClickPosition();
     switch (reason) {
-        case QSystemTrayIcon::Trigger:
-            report(kLeftDown);
-            break;
-        case QSystemTrayIcon::DoubleClick:
-            report(kLeftDouble);
-            break;
-        case QSystemTrayIcon::Context:
-            report(kRightDown);
-            break;
-        case QSystemTrayIcon::MiddleClick:
-            report(kMiddleDown);
-            break;
-        default:
-            break;
+        case QSystemTrayIcon::Trigger: report(kLeftDown); break;
+        case QSystemTrayIcon::DoubleClick: report(kLeftDouble); break;
+        case QSystemTrayIcon::Context: report(kRightDown); break;
+        case QSystemTrayIcon::MiddleClick: report(kMiddleDown); break;
+        default: break;
     }
     popupAt_.reset();
 }

@@ -11,15 +11,10 @@
 #include <optional>
 
 #include "core/seam.h"
-#include "core/tray/tray_icon.h"
 #include "ports/linux/balloon.h"
 #include "ports/linux/host_menu.h"
 #include "ports/linux/pictures.h"
 #include "ports/linux/popup_menu.h"
-
-namespace orv {
-class App;
-}
 
 namespace orv::lnx {
 
@@ -36,12 +31,12 @@ public:
     explicit QtTrayShell(const Pictures& pictures, MenuDrawer drawer = MenuDrawer::Detect);
     ~QtTrayShell() override;
 
-    // Notifications and menu choices go to `app` from now on; null stops them.
-    void setApp(App* app) { app_ = app; }
+    // Notifications and menu choices go to `events` from now on; null stops them.
+    void setEvents(CoreEvents* events) { events_ = events; }
 
     std::uint32_t windowHandle() const override;
     std::uint32_t pictureHandle(const Picture& picture) const override;
-    void notifyIcon(TrayMessage message, const TrayRecordBytes& record) override;
+    void notifyIcon(TrayMessage message, const TrayIconRecord& record) override;
     void hideFromTaskList() override;
     void bringToForeground() override;
     void showPopupMenu(const Menu& menu, MenuAlign align) override;
@@ -68,7 +63,7 @@ private:
     static bool DockedIconExists();
 
     const Pictures& pictures_;
-    App* app_ = nullptr;
+    CoreEvents* events_ = nullptr;
     QSystemTrayIcon icon_;
     Balloon balloon_;
     PopupMenu menus_;

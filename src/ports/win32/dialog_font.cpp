@@ -17,10 +17,8 @@ bool HasCaption(const ControlPlace& place) {
         case Kind::GroupBox:
         case Kind::CheckBox:
         case Kind::Label:
-        case Kind::NotifyLabel:
-            return place.text != nullptr && place.text[0] != '\0';
-        default:
-            return false;
+        case Kind::NotifyLabel: return place.text != nullptr && place.text[0] != '\0';
+        default: return false;
     }
 }
 
@@ -28,15 +26,11 @@ bool HasCaption(const ControlPlace& place) {
 
 int CaptionRoom(Kind kind, int widthPx, int aveCharWidth, int checkBoxPx) {
     switch (kind) {
-        case Kind::CheckBox:
-            return widthPx - checkBoxPx - aveCharWidth;
-        case Kind::GroupBox:
-            return widthPx - 2 * aveCharWidth - 4;
+        case Kind::CheckBox: return widthPx - checkBoxPx - aveCharWidth;
+        case Kind::GroupBox: return widthPx - 2 * aveCharWidth - 4;
         case Kind::Button:
-        case Kind::DefaultButton:
-            return widthPx - 6;
-        default:
-            return widthPx;
+        case Kind::DefaultButton: return widthPx - 6;
+        default: return widthPx;
     }
 }
 
@@ -56,7 +50,8 @@ bool CaptionsFit(HDC dc, HFONT font, int dpiX, int dpiY) {
             fit = false;
             break;
         }
-        const int room = CaptionRoom(place.kind, r.right - r.left, metrics.tmAveCharWidth, checkBox);
+        const int room =
+            CaptionRoom(place.kind, r.right - r.left, metrics.tmAveCharWidth, checkBox);
         // A frame draws its caption across its top edge; everything else must hold one line.
         const bool tallEnough = place.kind == Kind::GroupBox || size.cy <= r.bottom - r.top;
         fit = size.cx <= room && tallEnough;

@@ -56,32 +56,22 @@ const ControlPlace* FindControl(int id) {
 
 int ControlIdOf(DialogCheck box) {
     switch (box) {
-        case DialogCheck::Check1:
-            return kCheck1;
-        case DialogCheck::Check2:
-            return kCheck2;
-        case DialogCheck::Check3:
-            return kCheck3;
-        case DialogCheck::Check4:
-            return kCheck4;
-        case DialogCheck::Check5:
-            return kCheck5;
-        case DialogCheck::Check6:
-            break;
+        case DialogCheck::Check1: return kCheck1;
+        case DialogCheck::Check2: return kCheck2;
+        case DialogCheck::Check3: return kCheck3;
+        case DialogCheck::Check4: return kCheck4;
+        case DialogCheck::Check5: return kCheck5;
+        case DialogCheck::Check6: break;
     }
     return kCheck6;
 }
 
 int ControlIdOf(DialogCombo combo) {
     switch (combo) {
-        case DialogCombo::Combo1:
-            return kCombo1;
-        case DialogCombo::Combo2:
-            return kCombo2;
-        case DialogCombo::Combo3:
-            return kCombo3;
-        case DialogCombo::Combo4:
-            break;
+        case DialogCombo::Combo1: return kCombo1;
+        case DialogCombo::Combo2: return kCombo2;
+        case DialogCombo::Combo3: return kCombo3;
+        case DialogCombo::Combo4: break;
     }
     return kCombo4;
 }

@@ -2,8 +2,6 @@
 // (MsgWaitForMultipleObjectsEx), so Pause sleeps instead of spinning.
 #include "ports/win32/event_loop.h"
 
-#include "core/app/app.h"
-
 namespace orv::w32 {
 
 std::optional<TimerId> Win32EventLoop::TimerOfEvent(UINT_PTR eventId) {
@@ -26,7 +24,7 @@ void Win32EventLoop::scheduleTimer(TimerId id, bool enabled, std::uint32_t inter
 
 void Win32EventLoop::onTimerMessage(UINT_PTR eventId) {
     const std::optional<TimerId> id = TimerOfEvent(eventId);
-    if (id && app_ != nullptr) app_->onTimer(*id);
+    if (id && events_ != nullptr) events_->onTimer(*id);
 }
 
 void Win32EventLoop::dispatch(MSG& msg) {

@@ -9,10 +9,6 @@
 
 #include "core/seam.h"
 
-namespace orv {
-class App;
-}
-
 namespace orv::w32 {
 
 class Win32EventLoop : public EventLoop {
@@ -20,7 +16,7 @@ public:
     // Timers are set on `timerWindow`, whose window procedure hands WM_TIMER back here.
     explicit Win32EventLoop(HWND timerWindow) : window_(timerWindow) {}
 
-    void connect(App& app) { app_ = &app; }
+    void connect(CoreEvents& events) { events_ = &events; }
     // The modeless dialog whose keyboard messages IsDialogMessage must see.
     void setDialogWindow(HWND dialog) { dialog_ = dialog; }
     void forgetDialogWindow(HWND dialog);
@@ -46,7 +42,7 @@ private:
 
     HWND window_;
     HWND dialog_ = nullptr;
-    App* app_ = nullptr;
+    CoreEvents* events_ = nullptr;
     bool quit_ = false;
     int quitCode_ = 0;
 };

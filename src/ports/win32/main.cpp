@@ -22,7 +22,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     // Nothing else is loaded or prepared here: what only the dialog or the doors need
     // waits for their first use, so that the icon appears as early as it can.
-    orv::w32::Port port(instance);
+    orv::w32::PortFactory port(instance);
     orv::App app(port.machine());
     port.connect(app);
     app.start();

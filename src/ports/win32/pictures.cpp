@@ -59,29 +59,25 @@ HICON MakeIcon(const Picture& picture, int size) {
     return icon;
 }
 
-PictureTable::~PictureTable() {
+Pictures::~Pictures() {
     for (HICON icon : icons_) {
         if (icon != nullptr) DestroyIcon(icon);
     }
 }
 
-int PictureTable::slotOf(const Picture& picture) {
+int Pictures::slotOf(const Picture& picture) {
     switch (picture.kind) {
-        case Picture::Kind::Lock:
-            return kColours * kFrames;
-        case Picture::Kind::Unlock:
-            return kColours * kFrames + 1;
-        case Picture::Kind::Frame:
-            break;
+        case Picture::Kind::Lock: return kColours * kFrames;
+        case Picture::Kind::Unlock: return kColours * kFrames + 1;
+        case Picture::Kind::Frame: break;
     }
-    if (picture.colour < 0 || picture.colour >= kColours || picture.frame < 0 ||
-        picture.frame >= kFrames) {
+    if (!IsColourIndex(picture.colour) || picture.frame < 0 || picture.frame >= kFrames) {
         return -1;
     }
     return picture.colour * kFrames + picture.frame;
 }
 
-HICON PictureTable::icon(const Picture& picture) const {
+HICON Pictures::icon(const Picture& picture) const {
     const int slot = slotOf(picture);
     if (slot < 0) return nullptr;
     const auto at = static_cast<std::size_t>(slot);
@@ -92,7 +88,7 @@ HICON PictureTable::icon(const Picture& picture) const {
     return icons_[at];
 }
 
-std::uint32_t PictureTable::handle(const Picture& picture) const {
+std::uint32_t Pictures::handle(const Picture& picture) const {
     // A 32-bit program's handles fit the record's 32-bit field.
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(icon(picture)));
 }

@@ -12,14 +12,14 @@
 
 namespace orv::w32 {
 
-class PictureTable {
+class Pictures {
 public:
     // Pictures will be made at `size` pixels (16 for the notification area); none is made
     // yet, so that start-up draws only the one the icon first shows.
-    explicit PictureTable(int size) : size_(size) {}
-    ~PictureTable();
-    PictureTable(const PictureTable&) = delete;
-    PictureTable& operator=(const PictureTable&) = delete;
+    explicit Pictures(int size) : size_(size) {}
+    ~Pictures();
+    Pictures(const Pictures&) = delete;
+    Pictures& operator=(const Pictures&) = delete;
 
     // 0 for a colour or frame the program has no picture for. Makes the picture on its
     // first use and hands out the same icon every time after.
@@ -27,7 +27,7 @@ public:
     std::uint32_t handle(const Picture& picture) const;
 
 private:
-    static constexpr int kColours = 4;
+    static constexpr int kColours = kColourCount;
     static constexpr int kFrames = 8;
     // Every frame of every colour, then the padlock and the open padlock.
     static constexpr int kSlots = kColours * kFrames + 2;

@@ -13,16 +13,16 @@ int TrayPictureSize() {
 }
 }  // namespace
 
-Port::Port(HINSTANCE instance)
+PortFactory::PortFactory(HINSTANCE instance)
     : pictures_(TrayPictureSize()),
       shell_(instance, pictures_),
       loop_(shell_.window()),
       dialogs_(instance, shell_.window(), loop_),
       machine_{shell_, loop_, drives_, store_, startup_, launcher_, regional_, dialogs_} {}
 
-void Port::connect(App& app) {
-    shell_.connect(app, loop_);
-    loop_.connect(app);
+void PortFactory::connect(CoreEvents& events) {
+    shell_.connect(events, loop_);
+    loop_.connect(events);
 }
 
 }  // namespace orv::w32

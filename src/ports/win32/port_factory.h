@@ -17,24 +17,24 @@
 
 namespace orv::w32 {
 
-class Port {
+class PortFactory {
 public:
-    explicit Port(HINSTANCE instance);
-    Port(const Port&) = delete;
-    Port& operator=(const Port&) = delete;
+    explicit PortFactory(HINSTANCE instance);
+    PortFactory(const PortFactory&) = delete;
+    PortFactory& operator=(const PortFactory&) = delete;
 
     Machine& machine() { return machine_; }
     Win32EventLoop& loop() { return loop_; }
-    // Routes the window's messages and the timer ticks to the main window object.
-    void connect(App& app);
+    // Routes the window's messages and the timer ticks to the core's main window.
+    void connect(CoreEvents& events);
 
 private:
     // Declared in the order they must be built: the picture table before the icon's window
     // that draws from it, the window before the timers and the dialog that hang on it.
-    PictureTable pictures_;
+    Pictures pictures_;
     Win32TrayShell shell_;
     Win32EventLoop loop_;
-    Win32Dialogs dialogs_;
+    Win32DialogFactory dialogs_;
     Win32Drives drives_;
     RegistrySettingsStore store_;
     RunKeyEntry startup_;

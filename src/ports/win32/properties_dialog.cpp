@@ -49,27 +49,19 @@ struct ClassAndStyle {
 ClassAndStyle WindowKind(Kind kind) {
     constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
     switch (kind) {
-        case Kind::Button:
-            return {"BUTTON", kChild | WS_TABSTOP | BS_PUSHBUTTON, 0};
-        case Kind::DefaultButton:
-            return {"BUTTON", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 0};
-        case Kind::GroupBox:
-            return {"BUTTON", kChild | BS_GROUPBOX, 0};
-        case Kind::CheckBox:
-            return {"BUTTON", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0};
-        case Kind::Edit:
-            return {"EDIT", kChild | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
-        case Kind::Label:
-            return {"STATIC", kChild | SS_LEFT, 0};
-        case Kind::NotifyLabel:
-            return {"STATIC", kChild | SS_LEFT | SS_NOTIFY, 0};
+        case Kind::Button: return {"BUTTON", kChild | WS_TABSTOP | BS_PUSHBUTTON, 0};
+        case Kind::DefaultButton: return {"BUTTON", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 0};
+        case Kind::GroupBox: return {"BUTTON", kChild | BS_GROUPBOX, 0};
+        case Kind::CheckBox: return {"BUTTON", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0};
+        case Kind::Edit: return {"EDIT", kChild | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
+        case Kind::Label: return {"STATIC", kChild | SS_LEFT, 0};
+        case Kind::NotifyLabel: return {"STATIC", kChild | SS_LEFT | SS_NOTIFY, 0};
         case Kind::DropList:
             return {"COMBOBOX", kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0};
         case Kind::DropCombo:
             return {"COMBOBOX", kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL,
                     0};
-        case Kind::Rule:
-            break;
+        case Kind::Rule: break;
     }
     return {"STATIC", kChild | SS_ETCHEDHORZ, 0};
 }
@@ -335,7 +327,7 @@ void Win32PropertiesView::onWindowGone() {
     tooltip_ = nullptr;  // owned by the dialog, destroyed with it
 }
 
-std::unique_ptr<PropertiesView> Win32Dialogs::createPropertiesView(PropertiesEvents& events) {
+std::unique_ptr<PropertiesView> Win32DialogFactory::createPropertiesView(PropertiesEvents& events) {
     return std::make_unique<Win32PropertiesView>(instance_, owner_, loop_, events);
 }
 

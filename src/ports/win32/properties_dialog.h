@@ -73,9 +73,9 @@ private:
     int dpiY_ = 96;
 };
 
-class Win32Dialogs : public DialogFactory {
+class Win32DialogFactory : public DialogFactory {
 public:
-    Win32Dialogs(HINSTANCE instance, HWND owner, Win32EventLoop& loop)
+    Win32DialogFactory(HINSTANCE instance, HWND owner, Win32EventLoop& loop)
         : instance_(instance), owner_(owner), loop_(loop) {}
     std::unique_ptr<PropertiesView> createPropertiesView(PropertiesEvents& events) override;
 

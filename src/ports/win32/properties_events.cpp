@@ -53,17 +53,10 @@ INT_PTR CALLBACK PropertiesDialogProc(HWND dialogWindow, UINT message, WPARAM wP
     Win32PropertiesView* view = ViewOf(dialogWindow);
     if (view == nullptr) return FALSE;
     switch (message) {
-        case WM_COMMAND:
-            view->onCommand(LOWORD(wParam), HIWORD(wParam));
-            return TRUE;
-        case WM_CLOSE:
-            view->onCommand(IDCANCEL, 0);
-            return TRUE;
-        case WM_NCDESTROY:
-            view->onWindowGone();
-            return FALSE;
-        default:
-            return FALSE;
+        case WM_COMMAND: view->onCommand(LOWORD(wParam), HIWORD(wParam)); return TRUE;
+        case WM_CLOSE: view->onCommand(IDCANCEL, 0); return TRUE;
+        case WM_NCDESTROY: view->onWindowGone(); return FALSE;
+        default: return FALSE;
     }
 }
 

@@ -7,7 +7,6 @@
 
 #include <cstring>
 
-#include "core/app/app.h"
 #include "core/tray/tray_icon.h"
 #include "ports/win32/event_loop.h"
 #include "ports/win32/popup_menu.h"
@@ -20,16 +19,16 @@ constexpr char kWindowClass[] = "OrvaneHiddenMain";
 
 }  // namespace
 
-BOOL SendTrayRecord(TrayMessage message, const TrayRecordBytes& record) {
+BOOL SendTrayRecord(TrayMessage message, const TrayIconRecord& record) {
     static_assert(sizeof(NOTIFYICONDATAA) >= sizeof(TrayRecordBytes));
+    const TrayRecordBytes bytes = EncodeTrayRecord(record);
     NOTIFYICONDATAA data;
     std::memset(&data, 0, sizeof data);
-    std::memcpy(&data, record.data(), record.size());
+    std::memcpy(&data, bytes.data(), bytes.size());
     return Shell_NotifyIconA(static_cast<DWORD>(message), &data);
 }
 
-Win32TrayShell::Win32TrayShell(HINSTANCE instance, const PictureTable& pictures)
-    : pictures_(pictures) {
+Win32TrayShell::Win32TrayShell(HINSTANCE instance, const Pictures& pictures) : pictures_(pictures) {
     WNDCLASSA wc{};
     wc.lpfnWndProc = WindowProc;
     wc.hInstance = instance;
@@ -56,15 +55,13 @@ std::uint32_t Win32TrayShell::pictureHandle(const Picture& picture) const {
     return pictures_.handle(picture);
 }
 
-void Win32TrayShell::notifyIcon(TrayMessage message, const TrayRecordBytes& record) {
+void Win32TrayShell::notifyIcon(TrayMessage message, const TrayIconRecord& record) {
     switch (message) {
         case TrayMessage::Add:
             lastAdd_ = record;
             lastModify_.reset();
             break;
-        case TrayMessage::Modify:
-            lastModify_ = record;
-            break;
+        case TrayMessage::Modify: lastModify_ = record; break;
         case TrayMessage::Delete:
             lastAdd_.reset();
             lastModify_.reset();
@@ -77,8 +74,8 @@ void Win32TrayShell::restoreIcon() {
     if (!lastAdd_) return;
     SendTrayRecord(TrayMessage::Add, *lastAdd_);
     if (!lastModify_) return;
-    SendTrayRecord(TrayMessage::Modify,
-                   EncodeTrayRecord(ReshownChange(DecodeTrayRecord(*lastModify_))));
+    // The picture and tip come back; a balloon already shown is not announced twice.
+    SendTrayRecord(TrayMessage::Modify, ReshownChange(*lastModify_));
 }
 
 void Win32TrayShell::hideFromTaskList() {
@@ -113,8 +110,8 @@ LRESULT CALLBACK Win32TrayShell::WindowProc(HWND window, UINT message, WPARAM wP
 LRESULT Win32TrayShell::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kTrayCallbackMessage) {
         // The icon's callback: wParam is the icon id, lParam the mouse message.
-        if (app_ != nullptr && wParam == kTrayIconId) {
-            app_->onTrayCallback(static_cast<std::uint32_t>(lParam));
+        if (events_ != nullptr && wParam == kTrayIconId) {
+            events_->onTrayCallback(static_cast<std::uint32_t>(lParam));
         }
         return 0;
     }
@@ -127,29 +124,27 @@ LRESULT Win32TrayShell::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (loop_ != nullptr) loop_->onTimerMessage(wParam);
             return 0;
         case WM_COMMAND:
-            if (app_ != nullptr && HIWORD(wParam) == 0 && lParam == 0) {
+            if (events_ != nullptr && HIWORD(wParam) == 0 && lParam == 0) {
                 if (const auto choice = MenuChoiceOf(LOWORD(wParam))) {
-                    app_->onMenuCommand(choice->id, choice->index);
+                    events_->onMenuCommand(choice->id, choice->index);
                 }
             }
             return 0;
-        case WM_QUERYENDSESSION:
-            return TRUE;
+        case WM_QUERYENDSESSION: return TRUE;
         case WM_ENDSESSION:
             // The whole shutdown runs here, waits included, so it is finished before this
             // handler returns and the system may end the program.
-            if (wParam != 0 && app_ != nullptr) app_->shutdown();
+            if (wParam != 0 && events_ != nullptr) events_->shutdown();
             return 0;
         case WM_CLOSE:
             // Closing the main window is the program's exit, as the menu's Exit is.
-            if (app_ != nullptr) app_->shutdown();
+            if (events_ != nullptr) events_->shutdown();
             return 0;
         case WM_DESTROY:
             window_ = nullptr;
             PostQuitMessage(0);
             return 0;
-        default:
-            break;
+        default: break;
     }
     return DefWindowProcA(window_, message, wParam, lParam);
 }

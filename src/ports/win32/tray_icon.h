@@ -10,31 +10,27 @@
 #include "core/seam.h"
 #include "ports/win32/pictures.h"
 
-namespace orv {
-class App;
-}
-
 namespace orv::w32 {
 
 class Win32EventLoop;
 
 class Win32TrayShell : public TrayShell {
 public:
-    Win32TrayShell(HINSTANCE instance, const PictureTable& pictures);
+    Win32TrayShell(HINSTANCE instance, const Pictures& pictures);
     ~Win32TrayShell() override;
     Win32TrayShell(const Win32TrayShell&) = delete;
     Win32TrayShell& operator=(const Win32TrayShell&) = delete;
 
     HWND window() const { return window_; }
     // Where the window's messages go once the main window object exists.
-    void connect(App& app, Win32EventLoop& loop) {
-        app_ = &app;
+    void connect(CoreEvents& events, Win32EventLoop& loop) {
+        events_ = &events;
         loop_ = &loop;
     }
 
     std::uint32_t windowHandle() const override;
     std::uint32_t pictureHandle(const Picture& picture) const override;
-    void notifyIcon(TrayMessage message, const TrayRecordBytes& record) override;
+    void notifyIcon(TrayMessage message, const TrayIconRecord& record) override;
     void hideFromTaskList() override;
     void bringToForeground() override;
     void showPopupMenu(const Menu& menu, MenuAlign align) override;
@@ -48,15 +44,16 @@ private:
 
     HWND window_ = nullptr;
     UINT taskbarCreated_ = 0;
-    const PictureTable& pictures_;
-    App* app_ = nullptr;
+    const Pictures& pictures_;
+    CoreEvents* events_ = nullptr;
     Win32EventLoop* loop_ = nullptr;
-    std::optional<TrayRecordBytes> lastAdd_;
-    std::optional<TrayRecordBytes> lastModify_;
+    std::optional<TrayIconRecord> lastAdd_;
+    std::optional<TrayIconRecord> lastModify_;
 };
 
-// Hands a 488-byte record to Shell_NotifyIconA unchanged (padded with zeros to the
-// structure the headers declare, which the shell never reads past cbSize).
-BOOL SendTrayRecord(TrayMessage message, const TrayRecordBytes& record);
+// Hands the record to Shell_NotifyIconA as the core's encoder lays it out: the 488-byte
+// image, padded with zeros to the structure the headers declare, which the shell never
+// reads past cbSize.
+BOOL SendTrayRecord(TrayMessage message, const TrayIconRecord& record);
 
 }  // namespace orv::w32

@@ -29,8 +29,8 @@ protected:
     void SetUp() override { shell = std::make_unique<QtTrayShell>(*pictures); }
 
     // A record as the core's operations fill it.
-    TrayRecordBytes record(std::uint32_t flags, const Picture& picture, const std::string& tip,
-                           const std::string& info = "", const std::string& title = "") {
+    TrayIconRecord record(std::uint32_t flags, const Picture& picture, const std::string& tip,
+                          const std::string& info = "", const std::string& title = "") {
         TrayIconRecord r;
         r.cbSize = 488;
         r.uID = 1;
@@ -41,7 +41,7 @@ protected:
         r.szInfo = BalloonTextField(info);
         r.szInfoTitle = BalloonTitleField(title);
         r.dwInfoFlags = info.empty() ? 0 : 1;
-        return EncodeTrayRecord(r);
+        return r;
     }
 
     static Pictures* pictures;
