@@ -364,16 +364,14 @@ TEST(DevicePathCommands, HelpOpensThePageWhereThePortKeepsIt) {
     SeparateDataLauncher launcher;
     launcher.folder = "/usr/bin";
     launcher.name = "orvane";
-    launcher.setString(".htm", "htmlfile");
-    launcher.setString(kCommandKey, "xdg-open %1");
     sm.drives.setNaming(DriveNaming::DevicePaths);
     Machine machine{sm.shell,   sm.loop,  sm.drives,   sm.store,
                     sm.startup, launcher, sm.regional, sm.dialogs};
     App app(machine);
 
     app.HelpCommand();
-    ASSERT_EQ(launcher.started.size(), 1u);
-    EXPECT_EQ(launcher.started[0].commandLine, "xdg-open /usr/share/orvane/Help.htm");
+    EXPECT_EQ(launcher.openedDocuments,
+              std::vector<std::string>{"/usr/share/orvane/Help.htm"});
     // The start-up entry still names the program, not its data folder.
     EXPECT_EQ(app.ProgramPath(), "/usr/bin/orvane");
 }

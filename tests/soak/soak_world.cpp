@@ -86,7 +86,7 @@ SoakRun::SoakRun(std::uint64_t seed, DriveNaming naming) : rng_(seed), naming_(n
 }
 
 SoakRun::~SoakRun() {
-    if (session_) session_->loop.setApp(nullptr);
+    if (session_) session_->loop.setEvents(nullptr);
     app_.reset();
 }
 
@@ -100,7 +100,7 @@ bool SoakRun::running() const {
 }
 
 bool SoakRun::start() {
-    if (session_) session_->loop.setApp(nullptr);
+    if (session_) session_->loop.setEvents(nullptr);
     app_.reset();
     machine_.reset();
     session_ = std::make_unique<Session>();
@@ -108,10 +108,10 @@ bool SoakRun::start() {
     machine_ = std::make_unique<Machine>(Machine{s.shell, s.loop, drives_, store_, s.startup,
                                                  s.launcher, s.regional, s.dialogs});
     app_ = std::make_unique<App>(*machine_);
-    s.loop.setApp(app_.get());
+    s.loop.setEvents(app_.get());
     ++starts_;
     seedingAllowed_ = store_.failingReads.count("OpenExplore") == 0 &&
-                      store_.get(kSectionSettings, "OpenExplore").value_or("").empty();
+                      store_.get("Settings", "OpenExplore").value_or("").empty();
     lockAccepted_ = false;
     return event("start", [this] {
         starting_ = true;

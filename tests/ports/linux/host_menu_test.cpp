@@ -166,14 +166,14 @@ protected:
         sm.drives.setNaming(DriveNaming::DevicePaths);
         sm.drives.add("/dev/sr0");
         app = std::make_unique<App>(machine);
-        sm.loop.setApp(app.get());
-        shell.setApp(app.get());
+        sm.loop.setEvents(app.get());
+        shell.setEvents(app.get());
         app->start();
         sm.loop.advance(10'000);  // the start-up spin is over
     }
     void TearDown() override {
-        shell.setApp(nullptr);
-        sm.loop.setApp(nullptr);
+        shell.setEvents(nullptr);
+        sm.loop.setEvents(nullptr);
         app.reset();
     }
     std::vector<std::string> Shown() { return Texts(shell.hostMenu().menu()); }

@@ -301,12 +301,12 @@ struct KeyboardRig {
         sm.store.set("Settings", "OpenExplore", "01");  // "Explore CD" is selected at load
         sm.drives.add("D:\\");
         app = std::make_unique<App>(machine);
-        sm.loop.setApp(app.get());
+        sm.loop.setEvents(app.get());
         app->start();
         app->onMenuCommand(MenuItemId::Properties, 0);
     }
     ~KeyboardRig() {
-        sm.loop.setApp(nullptr);
+        sm.loop.setEvents(nullptr);
         app.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

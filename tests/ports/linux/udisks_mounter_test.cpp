@@ -255,6 +255,7 @@ std::vector<std::string> CallsMade(const ScratchFolder& folder) {
 // unmount's answer, and a refusal keeps the disc mounted and says what holds it.
 TEST_F(UDisksMounterTest, AnEjectOfAMountedDiscWaitsForItsUnmount) {
     const std::string device = folder.write("dev/sr0", "not a real drive");
+    folder.write("sys/class/block/sr0/device/type", "5\n");  // sysfs calls it a CD-ROM drive
     folder.write("mountinfo", "30 1 11:0 / /media/u/DISC ro - iso9660 " + device + " ro\n");
     std::vector<std::string> reports;
     const auto drivesOn = [&](UDisksMounter& m) {

@@ -267,21 +267,21 @@ protected:
     void SetUp() override {
         owner = MakeOwner();
         loop = std::make_unique<Win32EventLoop>(owner);
-        dialogs = std::make_unique<Win32Dialogs>(GetModuleHandleA(nullptr), owner, *loop);
+        dialogs = std::make_unique<Win32DialogFactory>(GetModuleHandleA(nullptr), owner, *loop);
         machine =
             std::make_unique<Machine>(Machine{sm.shell, sm.loop, sm.drives, sm.store, sm.startup,
                                               sm.launcher, sm.regional, *dialogs});
         sm.store.set("Settings", "OpenExplore", "01");  // "Explore CD" is selected at load
         sm.drives.add("D:\\");
         app = std::make_unique<App>(*machine);
-        sm.loop.setApp(app.get());
+        sm.loop.setEvents(app.get());
         app->start();
         app->onMenuCommand(MenuItemId::Properties, 0);
         dialog = FindWindowA(nullptr, "Properties");
         Pump(*loop);
     }
     void TearDown() override {
-        sm.loop.setApp(nullptr);
+        sm.loop.setEvents(nullptr);
         app.reset();
         dialogs.reset();
         loop.reset();
@@ -307,7 +307,7 @@ protected:
     HWND dialog = nullptr;
     sim::SimMachine sm;
     std::unique_ptr<Win32EventLoop> loop;
-    std::unique_ptr<Win32Dialogs> dialogs;
+    std::unique_ptr<Win32DialogFactory> dialogs;
     std::unique_ptr<Machine> machine;
     std::unique_ptr<App> app;
 };

@@ -24,12 +24,12 @@ protected:
         sm.store.set("Settings", "OpenExplore", "01");
         sm.drives.add("D:\\");  // no disc: a left click opens the tray
         app = std::make_unique<App>(machine);
-        sm.loop.setApp(app.get());
+        sm.loop.setEvents(app.get());
         shell.connect(*app, loop);
         app->start();
     }
     void TearDown() override {
-        sm.loop.setApp(nullptr);
+        sm.loop.setEvents(nullptr);
         app.reset();
     }
     void click(WPARAM iconId, LPARAM mouseMessage) {
@@ -37,7 +37,7 @@ protected:
     }
 
     sim::SimMachine sm;
-    PictureTable pictures{16};
+    Pictures pictures{16};
     Win32TrayShell shell{GetModuleHandleA(nullptr), pictures};
     Win32EventLoop loop{shell.window()};
     Machine machine{shell,      sm.loop,     sm.drives,   sm.store,
