@@ -250,7 +250,8 @@ TEST_F(DriveControl, LockDuringAWaitOfTheUnlockStands) {
         EXPECT_EQ(last.hIcon, kLockIcon);
         EXPECT_EQ(machine.shell.currentIcon, kLockIcon);
         int balloons = 0;
-        for (const auto& call : machine.shell.calls) balloons += (call.record.uFlags & kNifInfo) != 0;
+        for (const auto& call : machine.shell.calls)
+            balloons += (call.record.uFlags & kNifInfo) != 0;
         EXPECT_EQ(balloons, 0);
     }
 }

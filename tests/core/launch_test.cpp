@@ -317,9 +317,8 @@ TEST(LateDriveWork, AFailureIsToldInABalloon) {
         const char* text;
         bool locked = false;  // the drives were locked meanwhile
     } rows[] = {
-        {"tray held by a program", DriveWork::OpenTray,
-         "Error unmounting /dev/sr0: target is busy", false, "Cannot open the tray of /dev/sr0",
-         "Error unmounting /dev/sr0: target is busy"},
+        {"tray held by a program", DriveWork::OpenTray, "Error unmounting /dev/sr0: target is busy",
+         false, "Cannot open the tray of /dev/sr0", "Error unmounting /dev/sr0: target is busy"},
         {"mount refused", DriveWork::Explore, "Not authorized to perform operation", false,
          "Cannot open /dev/sr0", "Not authorized to perform operation"},
         {"no reason given", DriveWork::Explore, "", false, "Cannot open /dev/sr0",
@@ -343,8 +342,9 @@ TEST(LateDriveWork, AFailureIsToldInABalloon) {
             continue;
         }
         ASSERT_GT(sm.shell.calls.size(), before);
-        const auto balloon = std::find_if(sm.shell.calls.begin() + before, sm.shell.calls.end(),
-                                          [](const auto& c) { return !FieldText(c.record.szInfoTitle).empty(); });
+        const auto balloon =
+            std::find_if(sm.shell.calls.begin() + before, sm.shell.calls.end(),
+                         [](const auto& c) { return !FieldText(c.record.szInfoTitle).empty(); });
         ASSERT_NE(balloon, sm.shell.calls.end());
         EXPECT_EQ(FieldText(balloon->record.szInfoTitle), row.title);
         EXPECT_EQ(FieldText(balloon->record.szInfo), row.text);
@@ -370,8 +370,7 @@ TEST(DevicePathCommands, HelpOpensThePageWhereThePortKeepsIt) {
     App app(machine);
 
     app.HelpCommand();
-    EXPECT_EQ(launcher.openedDocuments,
-              std::vector<std::string>{"/usr/share/orvane/Help.htm"});
+    EXPECT_EQ(launcher.openedDocuments, std::vector<std::string>{"/usr/share/orvane/Help.htm"});
     // The start-up entry still names the program, not its data folder.
     EXPECT_EQ(app.ProgramPath(), "/usr/bin/orvane");
 }

@@ -103,16 +103,12 @@ TEST_P(PropertiesKeyboardPick, EnterKeepsThePickEscapeDoesNot) {
     sm.store.writes.clear();
     v.pick(DialogCombo::Combo1, c.picked);
     switch (c.ending) {
-        case Ending::Enter:
-            v.pressOk();
-            break;
+        case Ending::Enter: v.pressOk(); break;
         case Ending::ClickOk:
             v.leave(DialogCombo::Combo1);
             v.pressOk();
             break;
-        case Ending::Escape:
-            v.pressClose();
-            break;
+        case Ending::Escape: v.pressClose(); break;
     }
     EXPECT_TRUE(v.closed);
     EXPECT_EQ(stored("OpenClick"), c.openClick);

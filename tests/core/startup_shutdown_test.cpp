@@ -230,16 +230,16 @@ TEST_P(ExitRule, EjectsThePrimaryDriveOnlyWithTheOptionAndADisc) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ExitRule,
-    testing::Values(ExitCase{"OptionAndDisc", "01", true, true},
-                    ExitCase{"OptionWithoutDisc", "01", false, false},
-                    ExitCase{"DiscWithoutOption", "00", true, false},
-                    ExitCase{"OptionNotExactly01", "1", true, false},
-                    ExitCase{"LockedWithOptionAndDisc", "01", true, true, true},
-                    ExitCase{"LockedWithoutOption", "00", true, false, true},
-                    ExitCase{"LockedWithoutDisc", "01", false, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ExitRule,
+                         testing::Values(ExitCase{"OptionAndDisc", "01", true, true},
+                                         ExitCase{"OptionWithoutDisc", "01", false, false},
+                                         ExitCase{"DiscWithoutOption", "00", true, false},
+                                         ExitCase{"OptionNotExactly01", "1", true, false},
+                                         ExitCase{"LockedWithOptionAndDisc", "01", true, true,
+                                                  true},
+                                         ExitCase{"LockedWithoutOption", "00", true, false, true},
+                                         ExitCase{"LockedWithoutDisc", "01", false, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Lifecycle, ExitRightAfterStartNeverEjects) {
     sm.drives.disc("D:\\", "MYDISC");

@@ -215,10 +215,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // name, locked, autoClose, first caption, doors, watch, spin
         AboutToShowCase{"MainMenuArmsTheWatchAndSpins", false, false, "Explore CD", {}, true, true},
-        AboutToShowCase{"AutoCloseClosesThePrimaryTray", false, true, "Explore CD",
-                        {"close D:\\"}, true, true},
-        AboutToShowCase{"LockedGivesOnlyTheUnlockMenu", true, true, "Unlock CD Drives", {}, false,
-                        false}),
+        AboutToShowCase{
+            "AutoCloseClosesThePrimaryTray", false, true, "Explore CD", {"close D:\\"}, true, true},
+        AboutToShowCase{
+            "LockedGivesOnlyTheUnlockMenu", true, true, "Unlock CD Drives", {}, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MenuAboutToShow, CarriesTheDriveEntriesAndHiddenItemsAsTheyStand) {
@@ -236,8 +236,8 @@ TEST(MenuAboutToShow, CarriesTheDriveEntriesAndHiddenItemsAsTheyStand) {
         }
     }
     EXPECT_EQ(visible.front(), "Lock CD Drives") << "Explore CD is hidden by its setting";
-    EXPECT_EQ(entries, (std::vector<std::string>{"-", "Eject D:\\ (MYDISC )",
-                                                 "Close D:\\ (MYDISC )", "-"}));
+    EXPECT_EQ(entries,
+              (std::vector<std::string>{"-", "Eject D:\\ (MYDISC )", "Close D:\\ (MYDISC )", "-"}));
 }
 
 TEST(MenuAboutToShow, TheMenuFollowsTheLockWithNothingShown) {

@@ -1,12 +1,13 @@
 // Fuzz target: the counted lists that hold the system's answers (the drive listing, the
 // volume label buffer). Any count text and any answer must give a count within 0..100,
 // pieces that put together give back the answer, and a compacted list without blanks.
+#include "core/drives/counted_list.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <string>
 
-#include "core/drives/counted_list.h"
 #include "core/settings/decimal_text.h"
 #include "tests/fuzz/fuzz_check.h"
 
@@ -29,7 +30,8 @@ std::string DelimiterOf(const std::string& text) {
     return word == "NULL" ? std::string(1, '\0') : text;
 }
 
-void CheckSplit(const std::string& delimiter, const std::string& source, const CountedList& before) {
+void CheckSplit(const std::string& delimiter, const std::string& source,
+                const CountedList& before) {
     CountedList pieces = before;
     orv::SplitToArray(source, delimiter, pieces, false);
     const int n = orv::CountOf(pieces);
@@ -91,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string delimiter = input.substr(0, first);
     const std::string countText =
         first == std::string::npos ? std::string() : input.substr(first + 1, second - first - 1);
-    const std::string source = second == std::string::npos ? std::string() : input.substr(second + 1);
+    const std::string source =
+        second == std::string::npos ? std::string() : input.substr(second + 1);
 
     CountedList list{};
     list[0] = countText;

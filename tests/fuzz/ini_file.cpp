@@ -68,8 +68,8 @@ void CheckEscapes(const std::string& text) {
 const fs::path& Folder() {
     static const fs::path* const folder = [] {
         // In memory where there is such a place: every write is flushed to its disc.
-        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm")
-                                                            : fs::temp_directory_path();
+        const fs::path base =
+            fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
         std::string pattern = (base / "orvane-fuzz-ini-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
         const auto* made = new fs::path(pattern);

@@ -2,10 +2,11 @@
 // the user's own folder names, so any bytes may be in them; the kernel escapes only the
 // blank, tab, line break and backslash (as \040, \011, \012, \134). Whatever the text,
 // reading must not fail, and a line the kernel would write must read back field for field.
+#include "ports/linux/mount_table.h"
+
 #include <cstdint>
 #include <string>
 
-#include "ports/linux/mount_table.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {
@@ -33,8 +34,8 @@ void CheckKernelLine(const std::vector<std::string>& lines) {
         if (lines[k].empty()) return;  // the kernel writes no empty field
     }
     const std::string text = "36 35 11:0 " + Mangle(lines[0]) + " " + Mangle(lines[1]) +
-                             " rw,nosuid shared:7 - " + Mangle(lines[2]) + " " +
-                             Mangle(lines[3]) + " ro\n";
+                             " rw,nosuid shared:7 - " + Mangle(lines[2]) + " " + Mangle(lines[3]) +
+                             " ro\n";
     const auto entries = orv::lnx::ParseMountInfo(text);
     FUZZ_CHECK(entries.size() == 1, "a kernel line did not read as one entry");
     const orv::lnx::MountEntry& entry = entries[0];

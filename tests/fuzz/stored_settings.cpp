@@ -46,7 +46,8 @@ void CheckNumberReading(const std::string& text) {
     const auto zero = DecimalToInteger(text, Rounding::TowardZero);
     FUZZ_CHECK(even.has_value() == zero.has_value(), "the roundings disagree on being a number");
     if (even) {
-        FUZZ_CHECK(*even - *zero >= -1 && *even - *zero <= 1, "the roundings differ by more than 1");
+        FUZZ_CHECK(*even - *zero >= -1 && *even - *zero <= 1,
+                   "the roundings differ by more than 1");
     }
     const std::string plain = Trimmed(text);
     if (!plain.empty() && ShortPlainDecimal(plain)) {
@@ -67,11 +68,10 @@ bool Run(orv::soak::SoakRun& run) {
     return run.start() && run.advance(2500) && run.trayMessage(0x0201) && run.advance(8000) &&
            run.trayMessage(0x0204) && run.menuCommand(MenuItemId::Properties) &&
            run.dialogAction(1) && run.dialogAction(2) && run.dialogAction(4) &&
-           run.menuCommand(MenuItemId::LockCD) && run.trayMessage(0x0201) &&
-           run.advance(1000) && run.menuCommand(MenuItemId::Unlock) &&
-           run.menuCommand(MenuItemId::DiscInfo) && run.menuCommand(MenuItemId::DriveEntry, 1) &&
-           run.advance(9000) && run.menuCommand(MenuItemId::Exit) && run.start() &&
-           run.advance(3000);
+           run.menuCommand(MenuItemId::LockCD) && run.trayMessage(0x0201) && run.advance(1000) &&
+           run.menuCommand(MenuItemId::Unlock) && run.menuCommand(MenuItemId::DiscInfo) &&
+           run.menuCommand(MenuItemId::DriveEntry, 1) && run.advance(9000) &&
+           run.menuCommand(MenuItemId::Exit) && run.start() && run.advance(3000);
 }
 
 }  // namespace
@@ -81,8 +81,8 @@ bool Run(orv::soak::SoakRun& run) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto lines = orv::fuzz::Lines(orv::fuzz::Bytes(data, size));
     const std::string& mode = lines[0];
-    const auto naming = !mode.empty() && (mode[0] & 1) ? orv::DriveNaming::DevicePaths
-                                                       : orv::DriveNaming::Letters;
+    const auto naming =
+        !mode.empty() && (mode[0] & 1) ? orv::DriveNaming::DevicePaths : orv::DriveNaming::Letters;
     orv::soak::SoakRun run(size, naming);
     const bool paths = naming == orv::DriveNaming::DevicePaths;
     run.drives().disc(paths ? "/dev/sr0" : "D:\\", "DATA");

@@ -14,11 +14,10 @@ constexpr std::size_t kMaxLetters = 23;       // D: to Z:
 
 const std::uint32_t kMouseMessages[] = {0x0200, 0x0201, 0x0202, 0x0203, 0x0204,
                                         0x0205, 0x0206, 0x0207, 0x0208, 0x0209};
-const MenuItemId kMainCommands[] = {MenuItemId::Explore,    MenuItemId::LockCD,
-                                    MenuItemId::DiscInfo,   MenuItemId::Properties,
-                                    MenuItemId::EjectPrim,  MenuItemId::ClosePrim,
-                                    MenuItemId::EjectOpen,  MenuItemId::Help,
-                                    MenuItemId::DriveEntry, MenuItemId::Sep1};
+const MenuItemId kMainCommands[] = {
+    MenuItemId::Explore,    MenuItemId::LockCD,    MenuItemId::DiscInfo,  MenuItemId::Properties,
+    MenuItemId::EjectPrim,  MenuItemId::ClosePrim, MenuItemId::EjectOpen, MenuItemId::Help,
+    MenuItemId::DriveEntry, MenuItemId::Sep1};
 const MenuItemId kUnlockCommands[] = {MenuItemId::Unlock, MenuItemId::Cancel};
 
 }  // namespace
@@ -100,32 +99,33 @@ void SoakRun::postNested() {
     const int index = static_cast<int>(random(8));
     const std::uint32_t message = kMouseMessages[random(std::size(kMouseMessages))];
     App* app = app_.get();
-    event("post nested " + std::to_string(kind) + " in " + std::to_string(delay) + " ms", [=, this] {
-        session_->loop.post(delay, [this, app, kind, index, message] {
-            if (app != app_.get()) return;
-            if (kind < 5) {
-                app->onMenuCommand(MenuItemId::LockCD, 0);
-            } else if (kind < 10) {
-                app->onMenuCommand(MenuItemId::Unlock, 0);
-            } else if (kind < 14) {
-                app->onTrayCallback(message);
-            } else if (kind < 18) {
-                // The tray offers the menu of the state at the moment of the click.
-                if (app->state.DrivesLocked) {
-                    menuCommandNow(kUnlockCommands[index % 2], 0);
-                } else {
-                    menuCommandNow(kMainCommands[index], index);
-                }
-            } else if (kind == 18 && session_->dialogs.last != nullptr) {
-                ++dialogDepth_;
-                dialogTouched_ = true;
-                session_->dialogs.last->pressOk();
-                --dialogDepth_;
-            } else {
-                exitCommand();
-            }
-        });
-    });
+    event("post nested " + std::to_string(kind) + " in " + std::to_string(delay) + " ms",
+          [=, this] {
+              session_->loop.post(delay, [this, app, kind, index, message] {
+                  if (app != app_.get()) return;
+                  if (kind < 5) {
+                      app->onMenuCommand(MenuItemId::LockCD, 0);
+                  } else if (kind < 10) {
+                      app->onMenuCommand(MenuItemId::Unlock, 0);
+                  } else if (kind < 14) {
+                      app->onTrayCallback(message);
+                  } else if (kind < 18) {
+                      // The tray offers the menu of the state at the moment of the click.
+                      if (app->state.DrivesLocked) {
+                          menuCommandNow(kUnlockCommands[index % 2], 0);
+                      } else {
+                          menuCommandNow(kMainCommands[index], index);
+                      }
+                  } else if (kind == 18 && session_->dialogs.last != nullptr) {
+                      ++dialogDepth_;
+                      dialogTouched_ = true;
+                      session_->dialogs.last->pressOk();
+                      --dialogDepth_;
+                  } else {
+                      exitCommand();
+                  }
+              });
+          });
 }
 
 bool SoakRun::step() {

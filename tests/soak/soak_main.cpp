@@ -33,11 +33,12 @@ int main(int argc, char** argv) {
     orv::soak::SoakRun run(seed, naming);
     for (std::uint64_t n = 1; n <= events; ++n) {
         if (!run.step()) {
-            std::printf("soak: FAILED at event %llu of seed %llu: %s\nthe last events:\n%s"
-                        "replay with: orvane_soak --seed %llu --events %llu\n",
-                        static_cast<unsigned long long>(n), static_cast<unsigned long long>(seed),
-                        run.failure().c_str(), run.history().c_str(),
-                        static_cast<unsigned long long>(seed), static_cast<unsigned long long>(n));
+            std::printf(
+                "soak: FAILED at event %llu of seed %llu: %s\nthe last events:\n%s"
+                "replay with: orvane_soak --seed %llu --events %llu\n",
+                static_cast<unsigned long long>(n), static_cast<unsigned long long>(seed),
+                run.failure().c_str(), run.history().c_str(), static_cast<unsigned long long>(seed),
+                static_cast<unsigned long long>(n));
             return 1;
         }
     }

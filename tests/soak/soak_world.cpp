@@ -15,7 +15,6 @@ namespace {
 constexpr std::uint64_t kExitLimitMs = 2 * 2001;
 constexpr std::size_t kHistoryLength = 40;
 
-
 // The run length of a spin at a speed index; a speed outside the table ends a run at once.
 std::int32_t RunLength(std::int32_t speed) {
     constexpr std::int32_t kFrames[] = {100, 250, 400, 600};
@@ -57,25 +56,63 @@ bool ShiftingDrives::setMediaLock(const std::string& devicePath, bool prevent) {
 
 // ---- The store's writes -------------------------------------------------------------------
 
-bool WatchedStore::write(const std::string& app, const std::string& section,
-                         const std::string& key, const std::string& value) {
+bool WatchedStore::write(const std::string& app, const std::string& section, const std::string& key,
+                         const std::string& value) {
     const std::string before = get(section, key).value_or("");
     const bool readFailing = failingReads.count(key) != 0;
     if (!SimStore::write(app, section, key, value)) return false;
-    changes.push_back({key, before, value, readFailing, byDialog && byDialog(),
-                       duringStart && duringStart()});
+    changes.push_back(
+        {key, before, value, readFailing, byDialog && byDialog(), duringStart && duringStart()});
     return true;
 }
 
 // ---- The run ------------------------------------------------------------------------------
 
 const std::vector<std::string>& SoakRun::HostileValues() {
-    static const std::vector<std::string> values = {
-        "", "01", "00", "1", "0", " 01", "01 ", "1e0", "yes", std::string("01\0", 3),
-        "2", "3", "4", "-1", "2.5", "3.5", "0.5", "-0.5", "1e3", "75", "35", "20", "40",
-        " 35", "99999999999", "-2147483649", "2147483647", "nan", "inf", "0x10", ".", "-",
-        "\t7\t", "7\n", "1e999999999999", "D:\\", "E:\\", "/dev/sr0", "/dev/sr1", "Z:",
-        "/dev/sr99", "\xFF\xFE", std::string(3000, 'x'), "\xC3\x84pfel"};
+    static const std::vector<std::string> values = {"",
+                                                    "01",
+                                                    "00",
+                                                    "1",
+                                                    "0",
+                                                    " 01",
+                                                    "01 ",
+                                                    "1e0",
+                                                    "yes",
+                                                    std::string("01\0", 3),
+                                                    "2",
+                                                    "3",
+                                                    "4",
+                                                    "-1",
+                                                    "2.5",
+                                                    "3.5",
+                                                    "0.5",
+                                                    "-0.5",
+                                                    "1e3",
+                                                    "75",
+                                                    "35",
+                                                    "20",
+                                                    "40",
+                                                    " 35",
+                                                    "99999999999",
+                                                    "-2147483649",
+                                                    "2147483647",
+                                                    "nan",
+                                                    "inf",
+                                                    "0x10",
+                                                    ".",
+                                                    "-",
+                                                    "\t7\t",
+                                                    "7\n",
+                                                    "1e999999999999",
+                                                    "D:\\",
+                                                    "E:\\",
+                                                    "/dev/sr0",
+                                                    "/dev/sr1",
+                                                    "Z:",
+                                                    "/dev/sr99",
+                                                    "\xFF\xFE",
+                                                    std::string(3000, 'x'),
+                                                    "\xC3\x84pfel"};
     return values;
 }
 
@@ -105,8 +142,8 @@ bool SoakRun::start() {
     machine_.reset();
     session_ = std::make_unique<Session>();
     Session& s = *session_;
-    machine_ = std::make_unique<Machine>(Machine{s.shell, s.loop, drives_, store_, s.startup,
-                                                 s.launcher, s.regional, s.dialogs});
+    machine_ = std::make_unique<Machine>(
+        Machine{s.shell, s.loop, drives_, store_, s.startup, s.launcher, s.regional, s.dialogs});
     app_ = std::make_unique<App>(*machine_);
     s.loop.setEvents(app_.get());
     ++starts_;
@@ -205,8 +242,7 @@ void SoakRun::check() {
     // A lock chosen during the unlock's waits is the user's last word. (The start-up spin
     // and the Properties dialog turn the disc over the padlock on purpose, and the dialog
     // leaves its last frame when it closes with no disc in: not this rule's concern.)
-    const bool startupSpin =
-        startupSpinBefore_ || app_->Timer6.Enabled() || app_->Timer7.Enabled();
+    const bool startupSpin = startupSpinBefore_ || app_->Timer6.Enabled() || app_->Timer7.Enabled();
     if (unlockChosen_ && !dialogTouched_ && !app_->OverRideSPOOL() && !startupSpin &&
         st.DrivesLocked && !padlock) {
         fail("the drives were locked again during the unlock, but the padlock is not shown");
@@ -233,20 +269,18 @@ void SoakRun::forgetRecords() {
 // ---- Named events -------------------------------------------------------------------------
 
 bool SoakRun::advance(std::uint64_t ms) {
-    return event("advance " + std::to_string(ms) + " ms", [this, ms] {
-        session_->loop.advance(ms);
-    });
+    return event("advance " + std::to_string(ms) + " ms",
+                 [this, ms] { session_->loop.advance(ms); });
 }
 
 bool SoakRun::trayMessage(std::uint32_t mouseMessage) {
-    return event("tray message " + std::to_string(mouseMessage), [this, mouseMessage] {
-        app_->onTrayCallback(mouseMessage);
-    });
+    return event("tray message " + std::to_string(mouseMessage),
+                 [this, mouseMessage] { app_->onTrayCallback(mouseMessage); });
 }
 
 bool SoakRun::menuCommand(MenuItemId id, int index) {
-    const std::string what = "menu command " + std::to_string(static_cast<int>(id)) +
-                             " index " + std::to_string(index);
+    const std::string what =
+        "menu command " + std::to_string(static_cast<int>(id)) + " index " + std::to_string(index);
     unlockChosen_ = id == MenuItemId::Unlock;
     return event(what, [this, id, index] {
         if (id == MenuItemId::Exit) {

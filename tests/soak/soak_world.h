@@ -107,11 +107,11 @@ private:
     std::unique_ptr<App> app_;
     std::uint64_t starts_ = 0;
     bool starting_ = false;
-    int dialogDepth_ = 0;          // inside an event aimed at the Properties dialog
-    bool seedingAllowed_ = false;  // the first-run marker read empty before this start
-    bool lockAccepted_ = false;    // a drive accepted a lock since the last unlock request
-    bool unlockChosen_ = false;    // the event was the Unlock command
-    bool dialogTouched_ = false;   // the event opened, edited or closed the dialog
+    int dialogDepth_ = 0;             // inside an event aimed at the Properties dialog
+    bool seedingAllowed_ = false;     // the first-run marker read empty before this start
+    bool lockAccepted_ = false;       // a drive accepted a lock since the last unlock request
+    bool unlockChosen_ = false;       // the event was the Unlock command
+    bool dialogTouched_ = false;      // the event opened, edited or closed the dialog
     bool startupSpinBefore_ = false;  // the start-up spin was turning when the event began
     std::uint64_t exitStartedAt_ = 0;
     bool exitTimed_ = false;

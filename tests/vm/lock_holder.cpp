@@ -42,14 +42,10 @@ int RunLockHolder(const std::string& device) {
     char way[32] = {};
     if (!std::fgets(way, sizeof way, stdin)) return 4;
     switch (std::atoi(way)) {
-        case static_cast<int>(WayOut::Exit):
-            std::exit(1);
-        case static_cast<int>(WayOut::UncaughtException):
-            ThrowPastEveryHandler();
-        case static_cast<int>(WayOut::Abort):
-            std::abort();
-        default:
-            break;
+        case static_cast<int>(WayOut::Exit): std::exit(1);
+        case static_cast<int>(WayOut::UncaughtException): ThrowPastEveryHandler();
+        case static_cast<int>(WayOut::Abort): std::abort();
+        default: break;
     }
     ::pause();  // Killed: the parent's SIGKILL ends it here
     return 5;

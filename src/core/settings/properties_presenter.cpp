@@ -244,15 +244,9 @@ void PropertiesPresenter::StoreFocusedList() {
     const std::optional<DialogCombo> focused = view_->focusedList();
     if (!focused) return;
     switch (*focused) {
-        case DialogCombo::Combo1:
-            onCombo1Validate();
-            break;
-        case DialogCombo::Combo2:
-            onCombo2Validate();
-            break;
-        case DialogCombo::Combo3:
-            onCombo3Validate();
-            break;
+        case DialogCombo::Combo1: onCombo1Validate(); break;
+        case DialogCombo::Combo2: onCombo2Validate(); break;
+        case DialogCombo::Combo3: onCombo3Validate(); break;
         case DialogCombo::Combo4:
             break;  // stores its pick at once; it has no step of its own on leaving
     }

@@ -54,29 +54,22 @@ std::optional<TrayStatus> CdromDevice::status() const {
 
 DiscKind DiscKindOf(int answer) {
     switch (answer) {
-        case CDS_AUDIO:
-            return DiscKind::Audio;
-        case CDS_MIXED:
-            return DiscKind::Mixed;
+        case CDS_AUDIO: return DiscKind::Audio;
+        case CDS_MIXED: return DiscKind::Mixed;
         case CDS_DATA_1:
         case CDS_DATA_2:
         case CDS_XA_2_1:
-        case CDS_XA_2_2:
-            return DiscKind::Data;
-        case CDS_NO_INFO:
-            return DiscKind::Unknown;
-        default:
-            return DiscKind::None;
+        case CDS_XA_2_2: return DiscKind::Data;
+        case CDS_NO_INFO: return DiscKind::Unknown;
+        default: return DiscKind::None;
     }
 }
 
 std::optional<DiscVolume> VolumeOfDisc(DiscKind kind, const std::optional<VolumeLabel>& data) {
     const DiscVolume audio{"Audio CD", "CDFS", std::nullopt, true};
     switch (kind) {
-        case DiscKind::None:
-            return std::nullopt;
-        case DiscKind::Audio:
-            return audio;
+        case DiscKind::None: return std::nullopt;
+        case DiscKind::Audio: return audio;
         case DiscKind::Mixed:
             // The data track names the disc. Where it cannot be read (a data session the
             // probe does not reach), the disc still holds music and is no empty drive.

@@ -66,7 +66,9 @@ ClassesValue LinuxLauncher::queryClassesValue(const std::string&, const std::str
     return {};
 }
 
-std::string LinuxLauncher::executablePath() const { return executable_; }
+std::string LinuxLauncher::executablePath() const {
+    return executable_;
+}
 
 std::string LinuxLauncher::programFolder() {
     const std::string path = executablePath();
@@ -81,7 +83,9 @@ std::string LinuxLauncher::programName() {
     return path.substr(path.rfind('/') + 1);
 }
 
-std::string LinuxLauncher::helpFolder() { return HelpFolder(programFolder()); }
+std::string LinuxLauncher::helpFolder() {
+    return HelpFolder(programFolder());
+}
 
 bool LinuxLauncher::openDocument(const std::string& document) {
     return OpenWithDefaultApplication(document);

@@ -39,7 +39,6 @@ public:
                      CaptionText caption);
 
 private:
-
     Chosen chosen_;
     QPointer<QMenu> menu_;
 };

@@ -121,8 +121,7 @@ void IniSettingsStore::refresh() {
     damaged_ = keptAside_ = linkedAway_ = false;
     const OwnFile file = ReadOwnFile(path_, kMaxFileBytes);
     switch (file.status) {
-        case OwnFile::Missing:
-            return;
+        case OwnFile::Missing: return;
         case OwnFile::Read: {
             IniReading reading = ReadIni(file.bytes);
             onDisc_ = std::move(reading.document);
@@ -137,9 +136,7 @@ void IniSettingsStore::refresh() {
             return;
         }
         case OwnFile::TooLarge:
-        case OwnFile::Unreadable:
-            damaged_ = true;
-            return;
+        case OwnFile::Unreadable: damaged_ = true; return;
     }
 }
 

@@ -142,7 +142,7 @@ TEST_F(DrivesTest, AMountedDiscIsUnmountedBeforeTheTrayOpens) {
                  "30 1 11:0 / /media/u/DISC ro,nosuid - iso9660 " + device + " ro\n");
     std::vector<std::string> reports;
     const auto report = [&reports](DriveWork work, const std::string& drive,
-                                    const std::string& reason) {
+                                   const std::string& reason) {
         reports.push_back((work == DriveWork::OpenTray ? "tray " : "explore ") + drive + ": " +
                           reason);
     };
@@ -255,11 +255,13 @@ TEST_F(DrivesTest, LabelCharactersAreWholeUtf8Sequences) {
         std::string text;
         std::vector<std::string> pieces;
     } rows[] = {
+        // clang-format off
         {"letters of one and two bytes", "f\xC3\xBC" "e", {"f", "\xC3\xBC", "e"}},
         {"signs of three and four bytes", "\xE6\x97\xA5\xF0\x9F\x92\xBF", {"\xE6\x97\xA5", "\xF0\x9F\x92\xBF"}},
         {"a byte that starts nothing", "a\xFF" "b", {"a", "\xFF", "b"}},
         {"a sequence cut short by the end", "a\xE6\x97", {"a", "\xE6", "\x97"}},
         {"an overlong form is two stray bytes", "\xC0\x80", {"\xC0", "\x80"}},
+        // clang-format on
     };
     const LinuxDrives d = drives();
     for (const auto& row : rows) {

@@ -176,15 +176,11 @@ TEST_P(WayOutTest, ALockHeldAtTheEndIsReleased) {
         switch (GetParam().way) {
             case WayOut::Exit:  // what Qt does when the display connection is lost
                 std::exit(1);
-            case WayOut::UncaughtException:
-                ThrowPastEveryHandler();
+            case WayOut::UncaughtException: ThrowPastEveryHandler();
             case WayOut::Abort:  // where a fatal Qt message ends
                 std::abort();
-            case WayOut::UnlockedThenExit:
-                NoteLockReleased("/dev/sr0");
-                std::exit(1);
-            case WayOut::Killed:
-                ::raise(SIGKILL);
+            case WayOut::UnlockedThenExit: NoteLockReleased("/dev/sr0"); std::exit(1);
+            case WayOut::Killed: ::raise(SIGKILL);
         }
         ::_exit(99);
     }

@@ -138,8 +138,8 @@ TEST_P(QuietWriteTest, WritingTheStoredValueAgainDoesNoIo) {
 INSTANTIATE_TEST_SUITE_P(
     Table, QuietWriteTest,
     ::testing::Values(
-        QuietWrite{"SameValue", "[Settings]\nPrimaryCD=/dev/sr0\n", false, "PrimaryCD",
-                   "/dev/sr0", false},
+        QuietWrite{"SameValue", "[Settings]\nPrimaryCD=/dev/sr0\n", false, "PrimaryCD", "/dev/sr0",
+                   false},
         QuietWrite{"SameEmptyValue", "[Settings]\nPrimaryCD=\n", false, "PrimaryCD", "", false},
         QuietWrite{"SameValueInAFileWithADamagedLine", "[Settings]\nPrimaryCD=\nhand-written\n",
                    false, "PrimaryCD", "", false},

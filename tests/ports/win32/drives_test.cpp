@@ -117,7 +117,11 @@ TEST(AnsiCharacters, ADoubleByteCharacterIsOneCharacter) {
         std::string text;
         std::vector<std::string> pieces;
     } rows[] = {
-        {"two double-byte characters", 932, "A\x93\xFA\x96\x7B" "B", {"A", "\x93\xFA", "\x96\x7B", "B"}},
+        {"two double-byte characters",
+         932,
+         "A\x93\xFA\x96\x7B"
+         "B",
+         {"A", "\x93\xFA", "\x96\x7B", "B"}},
         {"a second byte that is an ASCII letter", 932, "\x83J", {"\x83J"}},
         {"a lead byte at the end stands alone", 932, "AB\x93", {"A", "B", "\x93"}},
         {"single-byte katakana", 932, "\xB1\xB2", {"\xB1", "\xB2"}},
