@@ -1,7 +1,8 @@
 // Fuzz target: the settings file. Any bytes may be in it (the user, another program, a
 // crash, a full disc), so: a file that reads must write back to text that reads the same;
-// any values written must read back; an escaped text must unescape to itself; and the
-// store must answer from a file that reads and never lose a damaged file's bytes.
+// what the salvage reads of a damaged file must too; any values written must read back; an
+// escaped text must unescape to itself; and the store must answer what the salvage read,
+// keep it through a write and never lose a damaged file's bytes.
 #include <unistd.h>
 
 #include <cstdint>
@@ -41,6 +42,23 @@ void CheckReadWriteRoundTrip(const std::string& bytes) {
     FUZZ_CHECK(ValuesKept(*document, *again) && ValuesKept(*again, *document),
                "written back, the file reads other values");
     FUZZ_CHECK(orv::lnx::SerializeIni(*again) == text, "writing the file twice differs");
+}
+
+// What the salvage reads of any file is itself a file that writes back and reads the same,
+// and a file that reads whole is read alike by both readers.
+void CheckSalvage(const std::string& bytes) {
+    const orv::lnx::IniReading reading = orv::lnx::ReadIni(bytes);
+    const auto again = orv::lnx::ParseIni(orv::lnx::SerializeIni(reading.document));
+    FUZZ_CHECK(again.has_value(), "what the salvage read does not read once written");
+    FUZZ_CHECK(ValuesKept(reading.document, *again) && ValuesKept(*again, reading.document),
+               "what the salvage read reads otherwise once written");
+    const auto whole = orv::lnx::ParseIni(bytes);
+    FUZZ_CHECK(whole.has_value() == reading.complete,
+               "the salvage and the whole-file reader disagree on whether the file is whole");
+    if (whole) {
+        FUZZ_CHECK(ValuesKept(*whole, reading.document) && ValuesKept(reading.document, *whole),
+                   "the salvage reads a whole file otherwise");
+    }
 }
 
 void CheckWrittenValuesReadBack(const std::vector<std::string>& lines) {
@@ -93,36 +111,42 @@ void CheckStore(const std::string& bytes) {
     const fs::path path = folder / "Orvane.ini";
     std::ofstream(path, std::ios::binary) << bytes;
 
-    const auto document = orv::lnx::ParseIni(bytes);
+    // What the store answers is what the salvage could read: a key it kept reads its value,
+    // any other key reads empty, and only a first-run mark that is missing may fail to read
+    // (a file that holds settings but not the mark says nothing about a first run).
+    const orv::lnx::IniReading reading = orv::lnx::ReadIni(bytes);
     orv::lnx::IniSettingsStore store(path.string());
     for (const orv::KeyInfo& info : orv::kKeys) {
         const auto value = store.read(orv::kAppName, info.section, info.name);
-        FUZZ_CHECK(value.has_value(), "a read of the settings file failed");
-        if (document) {
-            FUZZ_CHECK(*value == document->get(info.section, info.name).value_or(""),
-                       "the store reads another value than the file holds");
+        const auto kept = reading.document.get(info.section, info.name);
+        if (!value) {
+            FUZZ_CHECK(std::string(info.name) == "OpenExplore" && !kept,
+                       "a read failed though the file holds the value, or not of the mark");
+            continue;
         }
+        FUZZ_CHECK(*value == kept.value_or(""), "the store reads another value than the file");
     }
     FUZZ_CHECK(store.write(orv::kAppName, "Settings", "Speed", "20"), "a write failed");
 
+    // The write keeps every value the salvage read.
     orv::lnx::IniSettingsStore fresh(path.string());
     FUZZ_CHECK(fresh.read(orv::kAppName, "Settings", "Speed") == "20",
                "a written value does not read back");
-    if (document) {
-        for (const orv::KeyInfo& info : orv::kKeys) {
-            if (std::string(info.name) == "Speed") continue;
-            FUZZ_CHECK(fresh.read(orv::kAppName, info.section, info.name) ==
-                           document->get(info.section, info.name).value_or(""),
-                       "a write changed another value");
-        }
-        return;
+    for (const orv::KeyInfo& info : orv::kKeys) {
+        if (std::string(info.name) == "Speed") continue;
+        const auto kept = reading.document.get(info.section, info.name);
+        if (!kept) continue;
+        FUZZ_CHECK(fresh.read(orv::kAppName, info.section, info.name) == *kept,
+                   "a write changed or lost another value");
     }
-    // A file that does not read is kept byte for byte somewhere beside the new one.
-    bool kept = false;
+    if (reading.complete) return;
+    // A file that lost lines to the salvage is kept byte for byte: beside the new one, or
+    // in place when the write had nothing to change (the value was already stored).
+    bool keptAside = false;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path() != path && FileBytes(entry.path()) == bytes) kept = true;
+        if (FileBytes(entry.path()) == bytes) keptAside = true;
     }
-    FUZZ_CHECK(kept, "a damaged settings file was lost");
+    FUZZ_CHECK(keptAside, "a damaged settings file was lost");
 }
 
 }  // namespace
@@ -131,6 +155,7 @@ void CheckStore(const std::string& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes = orv::fuzz::Bytes(data, size);
     CheckReadWriteRoundTrip(bytes);
+    CheckSalvage(bytes);
     CheckWrittenValuesReadBack(orv::fuzz::Lines(bytes));
     CheckEscapes(bytes);
     CheckStore(bytes);
