@@ -35,19 +35,6 @@ unset SESSION_MANAGER
 
 "$PROG" &
 APP=$!
-# "X Y W H" of the program's window docked in trayer's panel; nothing until it docks.
-docked_icon() {
-    xwininfo -root -tree 2>/dev/null | awk '
-        function depth(line) { match(line, /^ */); return RLENGTH }
-        /"panel": \("panel" "trayer"\)/ { panel = depth($0); next }
-        panel && depth($0) <= panel { panel = 0 }
-        panel && depth($0) > panel && /\("orvane" "Orvane"\)/ {
-            if (match($0, /[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+-?[0-9]+\+-?[0-9]+/)) {
-                split(substr($0, RSTART, RLENGTH), parts, /[ x+]+/)
-                print parts[5], parts[6], parts[1], parts[2]; exit
-            }
-        }'
-}
 for _ in $(seq 150); do [ -n "$(docked_icon)" ] && break; sleep 0.1; done
 ART="$(dirname "$PROG")/artifacts"
 mkdir -p "$ART"

@@ -37,20 +37,6 @@ export ORVANE_TRACE=1
 unset SESSION_MANAGER
 INI="$XDG_CONFIG_HOME/Orvane/Orvane.ini"
 
-# Prints "X Y W H" of the program's window docked in trayer's panel (a grandchild of the
-# window named "panel"); nothing when it is not docked.
-docked_icon() {
-    xwininfo -root -tree 2>/dev/null | awk '
-        function depth(line) { match(line, /^ */); return RLENGTH }
-        /"panel": \("panel" "trayer"\)/ { panel = depth($0); next }
-        panel && depth($0) <= panel { panel = 0 }
-        panel && depth($0) > panel && /\("orvane" "Orvane"\)/ {
-            if (match($0, /[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+-?[0-9]+\+-?[0-9]+/)) {
-                split(substr($0, RSTART, RLENGTH), parts, /[ x+]+/)
-                print parts[5], parts[6], parts[1], parts[2]; exit
-            }
-        }'
-}
 icon_docked() { [ -n "$(docked_icon)" ]; }
 icon_gone() { [ -z "$(docked_icon)" ]; }
 traced() { grep -qF -- "$1" "$TRACE"; }
