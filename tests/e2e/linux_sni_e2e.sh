@@ -30,7 +30,7 @@ traced_after() { awk -v from="$1" -v text="$2" 'NR > from && index($0, text) { f
 # ---- The item on the bus --------------------------------------------------------------------
 registered() { [ -n "$(items)" ]; }
 check "the program registers an item with the watcher" wait_for 20 registered
-registered || { echo "--- trace"; tail -n 20 "$TRACE"; finish; }
+registered || { echo "--- trace"; tail -n 20 "$TRACE"; finish "linux SNI end to end ($SNI_HOST)"; }
 ITEM=$(items | head -n1)
 SVC=${ITEM%%/*}
 OBJ=/${ITEM#*/}
@@ -168,4 +168,4 @@ else
     fail "the panel's menu opens for Exit Orvane"
 fi
 
-finish
+finish "linux SNI end to end ($SNI_HOST)"

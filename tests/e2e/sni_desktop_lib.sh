@@ -7,9 +7,10 @@
 # Before sourcing: ART (the artefacts folder). Sets DISPLAY, DBUS_SESSION_BUS_ADDRESS, WORK;
 # item_button prints "X Y", the centre of the one item's button on the screen.
 
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../lib" && pwd)/checks.sh"
+
 mkdir -p "$ART"
 WORK=$(mktemp -d /tmp/orvane-sni.XXXXXX)
-FAILS=0
 PIDS=()
 
 cleanup() {
@@ -23,21 +24,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-pass() { echo "PASS: $1"; }
-fail() { echo "FAIL: $1"; FAILS=$((FAILS + 1)); }
-check() {  # check NAME COMMAND...: PASS when the command succeeds
-    local name=$1; shift
-    if "$@"; then pass "$name"; else fail "$name"; fi
-}
-# Polls a command every 0.1 s until it succeeds or SECONDS have passed.
-wait_for() {
-    local seconds=$1; shift
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        [ "$SECONDS" -ge "$deadline" ] && return 1
-        sleep 0.1
-    done
-}
 # Ends the script early, with what the desktop's programs logged.
 give_up() {
     echo "FAIL: $1"
@@ -191,16 +177,12 @@ item_button() {
     echo $((x + w / 2)) $((y + h / 2))
 }
 
-# Ends the script with the count of failed checks.
-finish() {
-    if [ "$FAILS" -ne 0 ]; then
-        if [ -n "${TRACE:-}" ]; then
-            cp "$TRACE" "$ART/sni-trace.log"
-            echo "--- last trace lines (all of it in $ART/sni-trace.log)"; tail -n 20 "$TRACE"
-        fi
-        echo "--- panel log"; tail -n 20 "$WORK/panel.log"
-        echo "$FAILS check(s) failed"
-        exit 1
+# What helps after a failed check (checks.sh's finish prints it): the program's trace and
+# what the host logged.
+failure_context() {
+    if [ -n "${TRACE:-}" ]; then
+        cp "$TRACE" "$ART/sni-trace.log"
+        echo "--- last trace lines (all of it in $ART/sni-trace.log)"; tail -n 20 "$TRACE"
     fi
-    echo "all checks passed"
+    echo "--- panel log"; tail -n 20 "$WORK/panel.log"
 }
