@@ -25,14 +25,16 @@ wait_for() {
     done
 }
 
-# finish NAME: the summary line and the exit status the test runner reads. A script may
-# define failure_context to print what helps after a failure (a trace's last lines).
+# finish [NAME]: the summary line and the exit status the test runner reads (NAME defaults
+# to the script's file name). A script may define failure_context to print what helps after
+# a failure (a trace's last lines).
 finish() {
+    local name=${1:-$(basename "$0" .sh)}
     if [ "$FAILS" -ne 0 ]; then
         declare -F failure_context >/dev/null && failure_context
-        echo "$1: $FAILS check(s) failed"
+        echo "$name: $FAILS check(s) failed"
         exit 1
     fi
-    echo "$1: all checks passed"
+    echo "$name: all checks passed"
     exit 0
 }
