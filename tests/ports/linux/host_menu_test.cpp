@@ -47,13 +47,7 @@ Menu UnlockMenu() {
     return model;
 }
 
-std::vector<std::string> Texts(const QMenu& menu) {
-    std::vector<std::string> out;
-    for (QAction* action : menu.actions()) {
-        out.push_back(action->isSeparator() ? "-" : action->text().toStdString());
-    }
-    return out;
-}
+using test::Texts;
 
 class HostMenuTest : public ::testing::Test {
 protected:

@@ -18,27 +18,12 @@
 #include "ports/linux/properties_dialog.h"
 #include "qt_test_app.h"
 #include "sim/sim_machine.h"
+#include "sim/sim_properties_events.h"
 
 namespace orv::lnx {
 namespace {
 
-struct RecordingEvents : PropertiesEvents {
-    std::vector<std::string> seen;
-    void onCheck1Click() override { seen.push_back("Check1Click"); }
-    void onCombo1Validate() override { seen.push_back("Combo1Validate"); }
-    void onCombo2Click() override { seen.push_back("Combo2Click"); }
-    void onCombo2Validate() override { seen.push_back("Combo2Validate"); }
-    void onCombo3Click() override { seen.push_back("Combo3Click"); }
-    void onCombo3Validate() override { seen.push_back("Combo3Validate"); }
-    void onCombo4Click() override { seen.push_back("Combo4Click"); }
-    void onMoreClick() override { seen.push_back("MoreClick"); }
-    void onCheckUpdatesClick() override { seen.push_back("CheckUpdatesClick"); }
-    void onHideItemClick(HideItem item) override {
-        seen.push_back("HideItemClick" + std::to_string(static_cast<int>(item)));
-    }
-    void onOkClick() override { seen.push_back("OkClick"); }
-    void onCloseButton() override { seen.push_back("CloseButton"); }
-};
+using RecordingEvents = sim::RecordingPropertiesEvents;
 
 class PropertiesDialogTest : public ::testing::Test {
 protected:

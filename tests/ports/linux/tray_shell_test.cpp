@@ -131,13 +131,7 @@ MenuItem Item(MenuItemId id, const std::string& caption, bool visible = true, in
     return MenuItem{id, caption, visible, index, {}};
 }
 
-std::vector<std::string> Texts(const QMenu& menu) {
-    std::vector<std::string> out;
-    for (QAction* action : menu.actions()) {
-        out.push_back(action->isSeparator() ? "-" : action->text().toStdString());
-    }
-    return out;
-}
+using test::Texts;
 
 class PopupMenuTest : public ::testing::Test {
 protected:

@@ -14,6 +14,7 @@
 #include "ports/win32/dialog_layout.h"
 #include "ports/win32/event_loop.h"
 #include "sim/sim_machine.h"
+#include "sim/sim_properties_events.h"
 
 namespace orv::w32 {
 namespace {
@@ -21,27 +22,14 @@ namespace {
 using namespace dialog;
 using Strings = std::vector<std::string>;
 
-struct RecordingEvents : PropertiesEvents {
-    Strings seen;
+// Also keeps Combo4's text as it stood when its pick arrived.
+struct RecordingEvents : sim::RecordingPropertiesEvents {
     PropertiesView* view = nullptr;
     std::string driveTextAtPick;  // Combo4's text when its click arrived
-    void onCheck1Click() override { seen.push_back("Check1Click"); }
-    void onCombo1Validate() override { seen.push_back("Combo1Validate"); }
-    void onCombo2Click() override { seen.push_back("Combo2Click"); }
-    void onCombo2Validate() override { seen.push_back("Combo2Validate"); }
-    void onCombo3Click() override { seen.push_back("Combo3Click"); }
-    void onCombo3Validate() override { seen.push_back("Combo3Validate"); }
     void onCombo4Click() override {
-        seen.push_back("Combo4Click");
+        sim::RecordingPropertiesEvents::onCombo4Click();
         if (view != nullptr) driveTextAtPick = view->comboText(DialogCombo::Combo4);
     }
-    void onMoreClick() override { seen.push_back("MoreClick"); }
-    void onCheckUpdatesClick() override { seen.push_back("CheckUpdatesClick"); }
-    void onHideItemClick(HideItem item) override {
-        seen.push_back("HideItemClick" + std::to_string(static_cast<int>(item)));
-    }
-    void onOkClick() override { seen.push_back("OkClick"); }
-    void onCloseButton() override { seen.push_back("CloseButton"); }
 };
 
 HWND MakeOwner() {
