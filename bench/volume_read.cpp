@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/drives/drive_list.h"
-#include "ports/linux/drives.h"
+#include "ports/linux/drives/drives.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "core/settings/settings_keys.h"
-#include "ports/linux/ini_text.h"
-#include "ports/linux/settings_store.h"
+#include "ports/linux/settings/ini_text.h"
+#include "ports/linux/settings/settings_store.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // the user's own folder names, so any bytes may be in them; the kernel escapes only the
 // blank, tab, line break and backslash (as \040, \011, \012, \134). Whatever the text,
 // reading must not fail, and a line the kernel would write must read back field for field.
-#include "ports/linux/mount_table.h"
+#include "ports/linux/drives/mount_table.h"
 
 #include <cstdint>
 #include <string>

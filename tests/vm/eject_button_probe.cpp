@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "ports/linux/drives.h"
+#include "ports/linux/drives/drives.h"
 #include "tests/vm/host_link.h"
 #include "tests/vm/lock_holder.h"
 #include "tests/vm/real_drive_rig.h"

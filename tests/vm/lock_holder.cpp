@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "ports/linux/drives.h"
-#include "ports/linux/held_locks.h"
+#include "ports/linux/drives/drives.h"
+#include "ports/linux/drives/held_locks.h"
 
 namespace orv::vm {
 

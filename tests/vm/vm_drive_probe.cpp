@@ -13,8 +13,8 @@
 
 #include "core/drives/counted_list.h"
 #include "core/drives/drive_list.h"
-#include "ports/linux/cdrom_device.h"
-#include "ports/linux/drives.h"
+#include "ports/linux/drives/cdrom_device.h"
+#include "ports/linux/drives/drives.h"
 #include "tests/vm/host_link.h"
 #include "tests/vm/real_drive_rig.h"
 

@@ -21,14 +21,14 @@ if(TARGET orvane_linux_os)
   target_link_libraries(vm_drive_probe PRIVATE orvane_linux_os orvane_core GTest::gtest)
   target_link_options(vm_drive_probe PRIVATE -static)
 
-  add_executable(vm_eject_guard ${PROJECT_SOURCE_DIR}/src/ports/linux/eject_guard_main.cpp)
-  target_link_libraries(vm_eject_guard PRIVATE orvane_linux_os)
+  add_executable(vm_eject_guard ${PROJECT_SOURCE_DIR}/src/ports/linux/eject_guard/eject_guard_main.cpp)
+  target_link_libraries(vm_eject_guard PRIVATE orvane_eject_guard)
   target_link_options(vm_eject_guard PRIVATE -static)
 
   add_test(NAME vm_cdrom_driver
            COMMAND bash ${_vm}/run_vm_test.sh $<TARGET_FILE:vm_drive_probe>
                    ${CMAKE_CURRENT_BINARY_DIR}/vm-run ${ORVANE_VM_CACHE}
                    $<TARGET_FILE:vm_eject_guard>
-                   ${PROJECT_BINARY_DIR}/src/ports/linux/59-orvane-eject-guard.rules)
+                   ${PROJECT_BINARY_DIR}/src/ports/linux/eject_guard/59-orvane-eject-guard.rules)
   set_tests_properties(vm_cdrom_driver PROPERTIES TIMEOUT 480 LABELS vm)
 endif()

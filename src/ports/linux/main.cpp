@@ -4,7 +4,7 @@
 
 #include "core/app/app.h"
 #include "ports/linux/command_line.h"
-#include "ports/linux/held_locks.h"
+#include "ports/linux/drives/held_locks.h"
 #include "ports/linux/one_instance.h"
 #include "ports/linux/port_factory.h"
 

@@ -6,23 +6,22 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(BLKID REQUIRED blkid)
 
 add_library(orvane_linux_os STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/atomic_file.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/cdrom_device.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/child_process.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/desktop_entry.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/drives.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/eject_guard.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/held_locks.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/help_folder.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ini_text.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/mount_table.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/mounter.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/regional.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/settings_store.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/startup_entry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/drives/cdrom_device.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/drives/drives.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/drives/held_locks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/drives/mount_table.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/drives/mounter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/drives/volume_label.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/launch/child_process.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/launch/help_folder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings/atomic_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings/desktop_entry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings/ini_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings/regional.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings/settings_store.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings/startup_entry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings/xdg_dirs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/utf8.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/volume_label.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/xdg_dirs.cpp
 )
 target_include_directories(orvane_linux_os PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(orvane_linux_os PUBLIC orvane_core Threads::Threads)
@@ -43,29 +42,11 @@ if(PkgConfig_FOUND)
 endif()
 if(TARGET Qt6::DBus AND TARGET PkgConfig::GIO)
   add_library(orvane_linux_desktop STATIC
-    ${CMAKE_CURRENT_LIST_DIR}/launcher.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/udisks_mounter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/launch/launcher.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/drives/udisks_mounter.cpp
   )
   target_link_libraries(orvane_linux_desktop PUBLIC orvane_linux_os Qt6::DBus PkgConfig::GIO)
 endif()
 
-# The eject guard: a helper udev runs for a CD-ROM drive's own eject button, and the rule
-# that runs it. Plain C++, no Qt. Installed where the rule names it; the program works the
-# same without them, only the button then ejects a locked drive.
-include(GNUInstallDirs)
-set(ORVANE_UDEV_RULES_DIR lib/udev/rules.d
-    CACHE STRING "Where udev rules are installed, relative to the install prefix")
-set(ORVANE_EJECT_GUARD ${CMAKE_INSTALL_FULL_LIBEXECDIR}/orvane/orvane-eject-guard)
-add_executable(orvane-eject-guard ${CMAKE_CURRENT_LIST_DIR}/eject_guard_main.cpp)
-target_link_libraries(orvane-eject-guard PRIVATE orvane_linux_os)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/59-orvane-eject-guard.rules.in
-               ${CMAKE_CURRENT_BINARY_DIR}/59-orvane-eject-guard.rules @ONLY)
-install(TARGETS orvane-eject-guard DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/orvane)
-# The installed rule names the helper under the prefix in force at install time (`cmake
-# --install --prefix`, the package's /usr), not the one configured for the build tree.
-install(CODE "
-  set(ORVANE_EJECT_GUARD \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}/orvane/orvane-eject-guard\")
-  configure_file(\"${CMAKE_CURRENT_LIST_DIR}/59-orvane-eject-guard.rules.in\"
-                 \"${CMAKE_CURRENT_BINARY_DIR}/installed/59-orvane-eject-guard.rules\" @ONLY)")
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/installed/59-orvane-eject-guard.rules
-        DESTINATION ${ORVANE_UDEV_RULES_DIR})
+# The eject guard is a program of its own (it runs as root under udev), in its own folder.
+add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/eject_guard ${CMAKE_CURRENT_BINARY_DIR}/eject_guard)

@@ -2,17 +2,17 @@
 // out their handles, everything before the Machine that names them.
 #include "ports/linux/port_factory.h"
 
-#include "ports/linux/drives.h"
+#include "ports/linux/dialog/properties_dialog.h"
+#include "ports/linux/drives/drives.h"
+#include "ports/linux/drives/udisks_mounter.h"
 #include "ports/linux/event_loop.h"
-#include "ports/linux/launcher.h"
-#include "ports/linux/pictures.h"
-#include "ports/linux/properties_dialog.h"
-#include "ports/linux/regional.h"
+#include "ports/linux/launch/launcher.h"
 #include "ports/linux/session_end.h"
-#include "ports/linux/settings_store.h"
-#include "ports/linux/startup_entry.h"
-#include "ports/linux/tray_icon.h"
-#include "ports/linux/udisks_mounter.h"
+#include "ports/linux/settings/regional.h"
+#include "ports/linux/settings/settings_store.h"
+#include "ports/linux/settings/startup_entry.h"
+#include "ports/linux/tray/pictures.h"
+#include "ports/linux/tray/tray_icon.h"
 
 namespace orv::lnx {
 

@@ -3,11 +3,11 @@
 # window side links `orvane_win32_os` and its factory constructs these classes. winmm is
 # not linked: drives.cpp loads it on the first door command.
 add_library(orvane_win32_os STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/drives.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/launcher.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/regional.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/settings_store.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/startup_entry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/drives/drives.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/launch/launcher.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings/regional.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings/settings_store.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings/startup_entry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/system_library.cpp
 )
 target_link_libraries(orvane_win32_os PUBLIC orvane_core PRIVATE advapi32 kernel32)

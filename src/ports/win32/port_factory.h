@@ -5,15 +5,15 @@
 #include <windows.h>
 
 #include "core/seam.h"
-#include "ports/win32/drives.h"
+#include "ports/win32/dialog/properties_dialog.h"
+#include "ports/win32/drives/drives.h"
 #include "ports/win32/event_loop.h"
-#include "ports/win32/launcher.h"
-#include "ports/win32/pictures.h"
-#include "ports/win32/properties_dialog.h"
-#include "ports/win32/regional.h"
-#include "ports/win32/settings_store.h"
-#include "ports/win32/startup_entry.h"
-#include "ports/win32/tray_icon.h"
+#include "ports/win32/launch/launcher.h"
+#include "ports/win32/settings/regional.h"
+#include "ports/win32/settings/settings_store.h"
+#include "ports/win32/settings/startup_entry.h"
+#include "ports/win32/tray/pictures.h"
+#include "ports/win32/tray/tray_icon.h"
 
 namespace orv::w32 {
 

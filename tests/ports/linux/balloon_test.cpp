@@ -1,7 +1,7 @@
 // The disc information balloon on the desktop: the Notify arguments built for odd disc
 // labels, and the choice between the notification service and the balloon beside the icon,
 // on a private session bus with and without a recording stand-in for the service.
-#include "ports/linux/balloon.h"
+#include "ports/linux/tray/balloon.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // What a volume query shows for each answer of the kernel's disc status request, beside
 // what the probe found on the disc: audio discs are named, blank ones are no disc.
-#include "ports/linux/cdrom_device.h"
+#include "ports/linux/drives/cdrom_device.h"
 
 #include <gtest/gtest.h>
 #include <linux/cdrom.h>

@@ -1,6 +1,6 @@
 // Programs run and waited for: the exit status comes back, and a program that does not end
 // within the limit is killed and reaped, so a hung mount program cannot hold the icon.
-#include "ports/linux/child_process.h"
+#include "ports/linux/launch/child_process.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,6 +1,6 @@
 // Exec lines: splitting by the Desktop Entry quoting rules, and quoting that survives the
 // trip through the file (Exec quoting, then string escapes) unchanged.
-#include "ports/linux/desktop_entry.h"
+#include "ports/linux/settings/desktop_entry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The Linux drives: CD-ROM drives found in a fake sysfs tree, the mount table, space
 // figures, and the paths that must fail quietly (no device, no disc, a refused eject).
-#include "ports/linux/drives.h"
+#include "ports/linux/drives/drives.h"
 
 #include <gtest/gtest.h>
 #include <sys/statvfs.h>
@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "os_test_folder.h"
-#include "ports/linux/mount_table.h"
+#include "ports/linux/drives/mount_table.h"
 
 namespace orv::lnx {
 namespace {

@@ -1,6 +1,6 @@
 // The eject guard's answer for a drive, from markers in a fake tree of user runtime folders
 // and real processes: a copy of a harmless program named orvane stands for the program.
-#include "ports/linux/eject_guard.h"
+#include "ports/linux/eject_guard/eject_guard.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,7 +12,7 @@
 #include <ostream>
 
 #include "os_test_folder.h"
-#include "ports/linux/held_locks.h"
+#include "ports/linux/drives/held_locks.h"
 
 namespace orv::lnx {
 namespace {

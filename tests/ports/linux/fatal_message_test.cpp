@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "os_test_folder.h"
-#include "ports/linux/held_locks.h"
+#include "ports/linux/drives/held_locks.h"
 
 namespace orv::lnx {
 namespace {

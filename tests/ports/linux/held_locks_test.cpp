@@ -1,7 +1,7 @@
 // The locks this process holds: which doors the last-resort release unlocks (only those
 // locked and not unlocked, each once), the eject guard's markers, and the ways out of a
 // process that must run the release: exit(), an uncaught exception, abort().
-#include "ports/linux/held_locks.h"
+#include "ports/linux/drives/held_locks.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

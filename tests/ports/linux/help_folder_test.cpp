@@ -1,6 +1,6 @@
 // Finding the help page: beside the program (build tree), in <prefix>/share/orvane when the
 // program runs from <prefix>/bin (installed), and the program's folder when neither holds it.
-#include "ports/linux/help_folder.h"
+#include "ports/linux/launch/help_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The position a StatusNotifierItem host gives with its ContextMenu call, as caught from the
 // line Qt's tray logs for it: which lines are a position, and that a caught position is taken
 // once and only from the tray's category.
-#include "ports/linux/host_click_position.h"
+#include "ports/linux/tray/host_click_position.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The menu handed to a desktop that draws it itself: filled from the core's model when the
 // desktop is about to show it, left alone when nothing changed, rebuilt without leftovers when
 // something did, and a choice from it reaching the core's menu command.
-#include "ports/linux/host_menu.h"
+#include "ports/linux/tray/host_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/app/app.h"
-#include "ports/linux/pictures.h"
-#include "ports/linux/tray_icon.h"
+#include "ports/linux/tray/pictures.h"
+#include "ports/linux/tray/tray_icon.h"
 #include "qt_test_app.h"
 #include "sim/sim_machine.h"
 

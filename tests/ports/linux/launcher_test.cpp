@@ -3,7 +3,7 @@
 // hold shell and quoting characters reach it as one unchanged argument; with no application
 // for a type nothing starts. Then Explore's mount, which may answer later, on a stand-in
 // mounter. GIO reads the XDG folders once per process, so one tree serves every test here.
-#include "ports/linux/launcher.h"
+#include "ports/linux/launch/launcher.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,13 +1,13 @@
 // Menu captions built from disc labels, as the user reads them: in the menu Qt draws, and in
 // the menu a StatusNotifierItem desktop draws from what Qt exports over D-Bus.
-#include "ports/linux/menu_caption.h"
+#include "ports/linux/tray/menu_caption.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QMenu>
 
-#include "ports/linux/popup_menu.h"
+#include "ports/linux/tray/popup_menu.h"
 #include "qt_test_app.h"
 
 static void PrintTo(const QString& text, std::ostream* out) {

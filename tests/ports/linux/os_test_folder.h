@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "ports/linux/atomic_file.h"
+#include "ports/linux/settings/atomic_file.h"
 
 namespace orv::lnx::test {
 

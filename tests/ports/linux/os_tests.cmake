@@ -18,6 +18,7 @@ add_executable(orvane_linux_os_tests
   ${CMAKE_CURRENT_LIST_DIR}/volume_label_test.cpp
 )
 target_include_directories(orvane_linux_os_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(orvane_linux_os_tests PRIVATE orvane_linux_os GTest::gtest_main)
+target_link_libraries(orvane_linux_os_tests PRIVATE orvane_linux_os orvane_eject_guard
+                                            GTest::gtest_main)
 include(GoogleTest)
 gtest_discover_tests(orvane_linux_os_tests DISCOVERY_TIMEOUT 30)

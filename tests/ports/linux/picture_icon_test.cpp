@@ -1,7 +1,7 @@
 // The pictures drawn on demand: every size asked for gives the very pixels an icon holding
 // the whole picture set gives, each size is drawn once for all copies of the icon, and a
 // picture's icon is the same QIcon however often it is asked for.
-#include "ports/linux/picture_icon.h"
+#include "ports/linux/tray/picture_icon.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "art/disc_art.h"
-#include "ports/linux/pictures.h"
+#include "ports/linux/tray/pictures.h"
 #include "qt_test_app.h"
 
 namespace orv::lnx {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "ports/linux/properties_dialog.h"
+#include "ports/linux/dialog/properties_dialog.h"
 #include "qt_test_app.h"
 #include "sim/sim_machine.h"
 #include "sim/sim_properties_events.h"

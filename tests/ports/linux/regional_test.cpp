@@ -1,6 +1,6 @@
 // The number format from the user's locale, read without touching the program's own
 // locale. The test compiles the locales it needs into a scratch folder (LOCPATH).
-#include "ports/linux/regional.h"
+#include "ports/linux/settings/regional.h"
 
 #include <gtest/gtest.h>
 #include <locale.h>

@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "os_test_folder.h"
-#include "ports/linux/ini_text.h"
-#include "ports/linux/settings_store.h"
+#include "ports/linux/settings/ini_text.h"
+#include "ports/linux/settings/settings_store.h"
 
 namespace orv::lnx {
 namespace {

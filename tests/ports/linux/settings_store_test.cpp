@@ -1,7 +1,7 @@
 // The INI settings store: odd values round-trip, writes of an unchanged value stay off the
 // disc, and failed writes (no folder, a full disc) lose nothing. Damaged, odd and linked
 // files: settings_file_test.cpp.
-#include "ports/linux/settings_store.h"
+#include "ports/linux/settings/settings_store.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,7 +14,7 @@
 #include <filesystem>
 
 #include "os_test_folder.h"
-#include "ports/linux/ini_text.h"
+#include "ports/linux/settings/ini_text.h"
 
 namespace orv::lnx {
 namespace {

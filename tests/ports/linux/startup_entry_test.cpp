@@ -1,14 +1,14 @@
 // The autostart entry: on writes a Desktop Entry that starts the program by its path, off
 // keeps the file and hides it, a linked entry stays a link, a FIFO is never waited on, and
 // calls for other keys change nothing.
-#include "ports/linux/startup_entry.h"
+#include "ports/linux/settings/startup_entry.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "os_test_folder.h"
-#include "ports/linux/desktop_entry.h"
+#include "ports/linux/settings/desktop_entry.h"
 
 namespace orv::lnx {
 namespace {

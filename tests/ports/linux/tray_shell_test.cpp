@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/tray/tray_icon.h"
-#include "ports/linux/pictures.h"
-#include "ports/linux/popup_menu.h"
-#include "ports/linux/tray_icon.h"
+#include "ports/linux/tray/pictures.h"
+#include "ports/linux/tray/popup_menu.h"
+#include "ports/linux/tray/tray_icon.h"
 #include "qt_test_app.h"
 
 namespace orv::lnx {

@@ -2,7 +2,7 @@
 // bus: answers, refusals in the service's words, a disc without files, no service at all
 // (the plain mounter is asked), and an answer held back while the event loop goes on
 // ticking, which is what keeps the icon spinning during a password prompt.
-#include "ports/linux/udisks_mounter.h"
+#include "ports/linux/drives/udisks_mounter.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <sstream>
 
 #include "os_test_folder.h"
-#include "ports/linux/drives.h"
+#include "ports/linux/drives/drives.h"
 #include "qt_test_app.h"
 
 #ifndef ORVANE_FAKE_UDISKS

@@ -1,7 +1,7 @@
 // What the program shows for each kind of disc, read from images made at test time: ISO
 // 9660 by xorriso (plain, Joliet, an ISO/HFS+ hybrid), UDF by mkudffs, and files that are
 // no disc at all.
-#include "ports/linux/volume_label.h"
+#include "ports/linux/drives/volume_label.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The Properties dialog's font fitting: a face too wide for the twips places is made
 // smaller until no caption is cut, to the largest height that does it; a face that fits
 // is kept as it is. Measured with the system's real fonts on a screen-compatible DC.
-#include "ports/win32/dialog_font.h"
+#include "ports/win32/dialog/dialog_font.h"
 
 #include <gtest/gtest.h>
 

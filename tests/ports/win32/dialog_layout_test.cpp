@@ -1,6 +1,6 @@
 // The Properties dialog's places: twips to pixels at the common DPI settings, Frame1's
 // offset for the controls inside it, and the one-pixel floor of the horizontal rule.
-#include "ports/win32/dialog_layout.h"
+#include "ports/win32/dialog/dialog_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/drives/drive_list.h"
-#include "ports/win32/drives.h"
+#include "ports/win32/drives/drives.h"
 #include "sim/sim_machine.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The Win32 drives under Wine, on the drives every prefix has (C: and Z:) and on a letter no
 // drive uses: listing cut to what was written, labels only from a query that succeeded,
 // space figures, and a lock on a device that cannot be opened.
-#include "ports/win32/drives.h"
+#include "ports/win32/drives/drives.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

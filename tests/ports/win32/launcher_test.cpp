@@ -1,7 +1,7 @@
 // The Win32 launcher under Wine: association values read raw from HKEY_CLASSES_ROOT, new
 // processes started with the asked window state, and a document opened end to end through
 // the core's association lookup.
-#include "ports/win32/launcher.h"
+#include "ports/win32/launch/launcher.h"
 
 #include <windows.h>
 

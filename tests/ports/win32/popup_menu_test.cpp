@@ -1,6 +1,6 @@
 // The tray menus as Win32 builds them from the core's model: which items appear, in what
 // order, with which ids, and how a chosen id maps back to the core's item.
-#include "ports/win32/popup_menu.h"
+#include "ports/win32/tray/popup_menu.h"
 
 #include <gtest/gtest.h>
 

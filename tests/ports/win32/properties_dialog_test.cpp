@@ -1,7 +1,7 @@
 // The Win32 Properties dialog's own events under Wine: the store steps when the focus leaves
 // a list, the drive list's pick, values set by the program raising nothing, every control's
 // caption and place, and the keyboard's Enter and Escape with the core's presenter behind.
-#include "ports/win32/properties_dialog.h"
+#include "ports/win32/dialog/properties_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ports/win32/dialog_layout.h"
+#include "ports/win32/dialog/dialog_layout.h"
 #include "ports/win32/event_loop.h"
 #include "sim/sim_machine.h"
 #include "sim/sim_properties_events.h"

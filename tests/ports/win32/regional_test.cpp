@@ -1,6 +1,6 @@
 // The regional number format under Wine: the user's separators, grouping and leading zero
 // are followed, the number of decimals is the caller's, and bad input comes back unchanged.
-#include "ports/win32/regional.h"
+#include "ports/win32/settings/regional.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,6 +1,6 @@
 // The registry settings store under Wine: texts of every kind and length come back as
 // written, missing keys read empty, sections stay apart, and foreign values do no harm.
-#include "ports/win32/settings_store.h"
+#include "ports/win32/settings/settings_store.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 // The Run value under Wine: written as a REG_SZ whose size is the text plus its NUL, the key
 // created when missing, and an empty text keeping the value in place.
-#include "ports/win32/startup_entry.h"
+#include "ports/win32/settings/startup_entry.h"
 
 #include <string>
 

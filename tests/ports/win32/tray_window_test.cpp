@@ -9,9 +9,9 @@
 
 #include "core/tray/tray_icon.h"
 #include "ports/win32/event_loop.h"
-#include "ports/win32/pictures.h"
-#include "ports/win32/popup_menu.h"
-#include "ports/win32/tray_icon.h"
+#include "ports/win32/tray/pictures.h"
+#include "ports/win32/tray/popup_menu.h"
+#include "ports/win32/tray/tray_icon.h"
 #include "sim/sim_machine.h"
 
 namespace orv::w32 {

@@ -1,0 +1,127 @@
+// CD-ROM requests. Every open is O_NONBLOCK: a blocking open of a drive whose tray is out
+// closes the tray on kernels with auto-close on, and it waits for a disc that may never
+// come.
+#include "ports/linux/drives/cdrom_device.h"
+
+#include <fcntl.h>
+#include <linux/cdrom.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>  // the kernel header uses INT_MAX without including it
+
+namespace orv::lnx {
+
+int CdromDevice::open() const {
+    if (path_.empty()) return -1;
+    return ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
+bool CdromDevice::request(unsigned long code, long argument) const {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int fd = open();
+        if (fd < 0) return false;
+        const int result = ::ioctl(fd, code, argument);
+        const int error = errno;
+        ::close(fd);
+        if (result == 0) return true;
+        if (result != -1 || error != EIO) return false;
+    }
+    return false;
+}
+
+std::optional<TrayStatus> CdromDevice::status() const {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int fd = open();
+        if (fd < 0) return std::nullopt;
+        const int result = ::ioctl(fd, CDROM_DRIVE_STATUS, CDSL_CURRENT);
+        const int error = errno;
+        ::close(fd);
+        switch (result) {
+            case CDS_NO_INFO: return TrayStatus::NoInfo;
+            case CDS_NO_DISC: return TrayStatus::NoDisc;
+            case CDS_TRAY_OPEN: return TrayStatus::TrayOpen;
+            case CDS_DRIVE_NOT_READY: return TrayStatus::NotReady;
+            case CDS_DISC_OK: return TrayStatus::DiscOk;
+            default: break;
+        }
+        if (result != -1 || error != EIO) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+DiscKind DiscKindOf(int answer) {
+    switch (answer) {
+        case CDS_AUDIO: return DiscKind::Audio;
+        case CDS_MIXED: return DiscKind::Mixed;
+        case CDS_DATA_1:
+        case CDS_DATA_2:
+        case CDS_XA_2_1:
+        case CDS_XA_2_2: return DiscKind::Data;
+        case CDS_NO_INFO: return DiscKind::Unknown;
+        default: return DiscKind::None;
+    }
+}
+
+std::optional<DiscVolume> VolumeOfDisc(DiscKind kind, const std::optional<VolumeLabel>& data) {
+    const DiscVolume audio{"Audio CD", "CDFS", std::nullopt, true};
+    switch (kind) {
+        case DiscKind::None: return std::nullopt;
+        case DiscKind::Audio: return audio;
+        case DiscKind::Mixed:
+            // The data track names the disc. Where it cannot be read (a data session the
+            // probe does not reach), the disc still holds music and is no empty drive.
+            if (!data) return audio;
+            break;
+        case DiscKind::Data:
+        case DiscKind::Unknown:
+            // A blank disc has no file system either, so it reads as no disc; a data disc in
+            // a drive that cannot count tracks still shows its label.
+            if (!data) return std::nullopt;
+            break;
+    }
+    return DiscVolume{data->label, data->fileSystem, data->size, false};
+}
+
+std::optional<DiscVolume> CdromDevice::volume() const {
+    if (status() != TrayStatus::DiscOk) return std::nullopt;
+    int answer = -1;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int fd = open();
+        if (fd < 0) return std::nullopt;
+        answer = ::ioctl(fd, CDROM_DISC_STATUS, 0);
+        const int error = errno;
+        std::optional<VolumeLabel> label;
+        const DiscKind kind = DiscKindOf(answer);
+        if (kind != DiscKind::None && kind != DiscKind::Audio) label = ReadVolumeLabel(fd);
+        ::close(fd);
+        if (answer != -1 || error != EIO) return VolumeOfDisc(kind, label);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> CdromDevice::mediumSize() const {
+    const int fd = open();
+    if (fd < 0) return std::nullopt;
+    std::uint64_t bytes = 0;
+    const int result = ::ioctl(fd, BLKGETSIZE64, &bytes);
+    ::close(fd);
+    if (result != 0 || bytes == 0) return std::nullopt;
+    return bytes;
+}
+
+bool CdromDevice::eject() const {
+    return request(CDROMEJECT, 0);
+}
+
+bool CdromDevice::closeTray() const {
+    return request(CDROMCLOSETRAY, 0);
+}
+
+bool CdromDevice::setDoorLock(bool locked) const {
+    return request(CDROM_LOCKDOOR, locked ? 1 : 0);
+}
+
+}  // namespace orv::lnx

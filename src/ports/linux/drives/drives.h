@@ -1,0 +1,50 @@
+// The drives as the kernel knows them: every block device of CD-ROM type, named by its
+// device path ("/dev/sr0"). Usage: `LinuxDrives drives;` for this machine, or
+// `LinuxDrives drives({sysfs, dev, mountinfo}, std::make_shared<SomeMounter>())`.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/seam.h"
+#include "ports/linux/drives/mounter.h"
+
+namespace orv::lnx {
+
+// Where the kernel's views live; tests point them at fake trees.
+struct SystemPaths {
+    std::string sysfs = "/sys";
+    std::string dev = "/dev";
+    std::string mountInfo = "/proc/self/mountinfo";
+};
+
+class LinuxDrives : public DriveSystem {
+public:
+    LinuxDrives();
+    LinuxDrives(SystemPaths paths, std::shared_ptr<Mounter> mounter);
+
+    DriveNaming naming() const override { return DriveNaming::DevicePaths; }
+    std::string logicalDriveStrings(std::uint32_t bufferLength) override;
+    std::uint32_t driveType(const std::string& drive) override;
+    void queryVolume(const std::string& drive, VolumeBuffers& buffers) override;
+    void moveTray(const DoorCommand& command) override;
+    bool setMediaLock(const std::string& devicePath, bool prevent) override;
+    DiskSpace diskSpace(const std::string& driveName) override;
+    // Labels are UTF-8 here; a byte that starts no well-formed sequence stands alone.
+    std::size_t characterSize(const std::string& text, std::size_t at) const override;
+
+    // The CD-ROM device paths, in name order (sr2 before sr10).
+    std::vector<std::string> cdromDevices() const;
+    // Where a tray that could not open after its unmount is reported.
+    void setFailureReport(WorkFailed report) { failed_ = std::move(report); }
+
+private:
+    bool isCdrom(const std::string& blockName) const;
+
+    SystemPaths paths_;
+    std::shared_ptr<Mounter> mounter_;
+    WorkFailed failed_;
+};
+
+}  // namespace orv::lnx

@@ -1,0 +1,138 @@
+// The held locks live in a fixed table of plain characters, so the release can run from a
+// signal handler: it only reads the table, opens, asks and closes, and unlinks, all of
+// which may be called there. A slot's flag is cleared before its door is unlocked, so a
+// second release (abort() inside exit(), say) never repeats a request.
+#include "ports/linux/drives/held_locks.h"
+
+#include <fcntl.h>
+#include <linux/cdrom.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>  // the kernel header uses INT_MAX without including it
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+namespace orv::lnx {
+
+namespace {
+
+struct Slot {
+    char device[256];
+    char marker[1024];  // empty: no marker written
+    volatile std::sig_atomic_t held;
+};
+
+// More drives than any machine has; a lock beyond them is simply not released at the end.
+constexpr int kSlots = 16;
+Slot gSlots[kSlots];
+
+void UnlockDoor(const char* devicePath) {
+    // A descriptor opened before a tray cycle reads EIO until opened afresh: one more try.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int fd = ::open(devicePath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return;
+        const int result = ::ioctl(fd, CDROM_LOCKDOOR, 0);
+        const int error = errno;
+        ::close(fd);
+        if (result != -1 || error != EIO) return;
+    }
+}
+
+volatile DoorUnlocker gUnlocker = UnlockDoor;
+
+Slot* Find(const std::string& devicePath) {
+    for (Slot& slot : gSlots) {
+        if (devicePath == slot.device) return &slot;
+    }
+    return nullptr;
+}
+
+std::string MarkerPath(const std::string& devicePath) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::size_t slash = devicePath.rfind('/');
+    const std::string name = slash == std::string::npos ? devicePath : devicePath.substr(slash + 1);
+    if (!runtime || runtime[0] != '/' || name.empty()) return {};
+    return std::string(runtime) + "/" + kGuardFolderName + "/" + name;
+}
+
+void WriteMarker(const std::string& path) {
+    const std::string folder = path.substr(0, path.rfind('/'));
+    ::mkdir(folder.c_str(), 0700);
+    // Written beside and renamed over, so the guard never reads half a number.
+    const std::string temporary = path + ".new";
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    const bool written = ::write(fd, pid.data(), pid.size()) == static_cast<ssize_t>(pid.size());
+    ::close(fd);
+    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) ::unlink(temporary.c_str());
+}
+
+void Release(Slot& slot) {
+    if (!slot.held) return;
+    slot.held = 0;
+    gUnlocker(slot.device);
+    if (slot.marker[0] != '\0') ::unlink(slot.marker);
+}
+
+extern "C" void ReleaseAtExit() {
+    ReleaseHeldLocks();
+}
+
+extern "C" void ReleaseOnAbort(int) {
+    // The handler was reset when it ran: abort() goes on to end the process as before.
+    ReleaseHeldLocks();
+}
+
+}  // namespace
+
+void NoteLockTaken(const std::string& devicePath) {
+    const std::string marker = MarkerPath(devicePath);
+    if (devicePath.size() >= sizeof(Slot::device) || marker.size() >= sizeof(Slot::marker)) {
+        return;
+    }
+    Slot* slot = Find(devicePath);
+    for (int i = 0; !slot && i < kSlots; ++i) {
+        if (!gSlots[i].held && gSlots[i].device[0] == '\0') slot = &gSlots[i];
+    }
+    if (!slot) return;
+    slot->held = 0;
+    std::memcpy(slot->device, devicePath.c_str(), devicePath.size() + 1);
+    std::memcpy(slot->marker, marker.c_str(), marker.size() + 1);
+    if (!marker.empty()) WriteMarker(marker);
+    slot->held = 1;
+}
+
+void NoteLockReleased(const std::string& devicePath) {
+    Slot* slot = Find(devicePath);
+    if (!slot) return;
+    slot->held = 0;
+    if (slot->marker[0] != '\0') ::unlink(slot->marker);
+}
+
+void ReleaseHeldLocks() {
+    for (Slot& slot : gSlots) Release(slot);
+}
+
+void InstallLastResortUnlock() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    std::atexit(ReleaseAtExit);
+    struct sigaction action {};
+    action.sa_handler = ReleaseOnAbort;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    ::sigaction(SIGABRT, &action, nullptr);
+}
+
+void SetDoorUnlocker(DoorUnlocker unlocker) {
+    gUnlocker = unlocker ? unlocker : UnlockDoor;
+}
+
+}  // namespace orv::lnx

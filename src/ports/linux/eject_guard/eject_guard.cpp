@@ -1,0 +1,103 @@
+// The guard runs as root for any user's files, so it believes nothing it cannot check:
+// every file is opened without following links and without blocking, must be a small
+// regular file of the right owner, and the process it names is looked up in /proc.
+#include "ports/linux/eject_guard/eject_guard.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+#include <optional>
+
+#include "ports/linux/drives/held_locks.h"
+
+namespace orv::lnx {
+
+namespace {
+
+constexpr const char* kProgramName = "orvane";
+
+bool AllDigits(const std::string& text) {
+    if (text.empty()) return false;
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    }
+    return true;
+}
+
+// A kernel device name: letters, digits, "_" and "-", nothing that leaves the folder.
+bool IsDeviceName(const std::string& name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (char c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+    }
+    return true;
+}
+
+// The process id a marker holds: decimal digits and at most one line break, nothing else.
+std::optional<pid_t> ReadMarker(const std::string& path, uid_t owner) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    char text[32] = {};
+    ssize_t length = -1;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == owner &&
+        info.st_size < static_cast<off_t>(sizeof text)) {
+        length = ::read(fd, text, sizeof text - 1);
+    }
+    ::close(fd);
+    if (length <= 0) return std::nullopt;
+    std::string digits(text, static_cast<std::size_t>(length));
+    if (digits.back() == '\n') digits.pop_back();
+    if (!AllDigits(digits) || digits.size() > 9) return std::nullopt;
+    const long pid = std::stol(digits);
+    if (pid <= 1) return std::nullopt;
+    return static_cast<pid_t>(pid);
+}
+
+// Whether `pid` is alive, belongs to `owner` and runs the program orvane (also after an
+// upgrade replaced its file: the kernel then adds " (deleted)").
+bool IsOurProgram(const GuardPaths& paths, pid_t pid, uid_t owner) {
+    const std::string folder = paths.proc + "/" + std::to_string(pid);
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || info.st_uid != owner) return false;
+    char target[PATH_MAX] = {};
+    const ssize_t length = ::readlink((folder + "/exe").c_str(), target, sizeof target - 1);
+    if (length <= 0) return false;
+    std::string program(target, static_cast<std::size_t>(length));
+    const std::string deleted = " (deleted)";
+    if (program.size() > deleted.size() &&
+        program.compare(program.size() - deleted.size(), deleted.size(), deleted) == 0) {
+        program.resize(program.size() - deleted.size());
+    }
+    return program.substr(program.rfind('/') + 1) == kProgramName;
+}
+
+}  // namespace
+
+bool EjectGuarded(const std::string& kernelName, const GuardPaths& paths) {
+    if (!IsDeviceName(kernelName)) return false;
+    DIR* root = ::opendir(paths.runtimeRoot.c_str());
+    if (!root) return false;
+    bool guarded = false;
+    while (const dirent* entry = ::readdir(root)) {
+        const std::string user = entry->d_name;
+        if (!AllDigits(user)) continue;
+        const std::string folder = paths.runtimeRoot + "/" + user;
+        struct stat info {};
+        if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
+        const std::string marker = folder + "/" + kGuardFolderName + "/" + kernelName;
+        const std::optional<pid_t> pid = ReadMarker(marker, info.st_uid);
+        if (pid && IsOurProgram(paths, *pid, info.st_uid)) {
+            guarded = true;
+            break;
+        }
+    }
+    ::closedir(root);
+    return guarded;
+}
+
+}  // namespace orv::lnx
