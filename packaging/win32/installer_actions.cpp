@@ -1,7 +1,8 @@
-// The installer's two custom actions, in a DLL stored inside the MSI (no script engine, no
-// helper program looked up on the machine): ask a running copy of the installed program to
-// exit before its files are replaced or removed, and, when the program is uninstalled, drop
-// the start-up Run value that would otherwise start a missing file at every logon.
+// The installer's custom actions, in a DLL stored inside the MSI (no script engine, no
+// helper program looked up on the machine): find the folder of the installed copy, ask a
+// running copy of it to exit before its files are replaced or removed, and, when the
+// program is uninstalled, drop the start-up Run value that would otherwise start a missing
+// file at every logon.
 #include <windows.h>
 
 #include <msi.h>
@@ -124,6 +125,18 @@ std::wstring Unquoted(std::wstring text) {
 }
 
 }  // namespace
+
+// Immediate, before the folders are resolved, when the product is installed: the program's
+// folder is the one the installed copy is in, whatever the default or the scope would give
+// now (an install for every user removed without ALLUSERS=1 on the command line, say).
+extern "C" __declspec(dllexport) UINT __stdcall UseInstalledFolder(MSIHANDLE install) {
+    const std::wstring program = InstalledProgram(Property(install, L"ProductCode"),
+                                                  Property(install, L"OrvaneProgramComponent"));
+    const std::size_t slash = program.find_last_of(L'\\');
+    if (slash == std::wstring::npos) return ERROR_SUCCESS;
+    MsiSetPropertyW(install, L"INSTALLDIR", program.substr(0, slash + 1).c_str());
+    return ERROR_SUCCESS;
+}
 
 // Immediate, before the files are checked for use: closes the installed copy that runs.
 extern "C" __declspec(dllexport) UINT __stdcall CloseRunningCopy(MSIHANDLE install) {
