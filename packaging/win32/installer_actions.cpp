@@ -4,7 +4,7 @@
 // program is uninstalled, drop the start-up Run value that would otherwise start a missing
 // file at every logon.
 #include <windows.h>
-
+// The installer's headers build on windows.h's types, so they come after it.
 #include <msi.h>
 #include <msiquery.h>
 
@@ -38,8 +38,8 @@ std::wstring Property(MSIHANDLE install, const wchar_t* name) {
 std::wstring InstalledProgram(const std::wstring& product, const std::wstring& component) {
     DWORD size = MAX_PATH;
     std::wstring path(size, L'\0');
-    INSTALLSTATE state = MsiGetComponentPathW(product.c_str(), component.c_str(), path.data(),
-                                              &size);
+    INSTALLSTATE state =
+        MsiGetComponentPathW(product.c_str(), component.c_str(), path.data(), &size);
     if (state == INSTALLSTATE_MOREDATA) {
         size += 1;
         path.assign(size, L'\0');
@@ -98,8 +98,7 @@ void Log(MSIHANDLE install, const std::wstring& text) {
 void CloseIfInstalled(MSIHANDLE install, HWND window, const std::vector<std::wstring>& paths) {
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
-    const HANDLE process =
-        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid);
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid);
     if (process == nullptr) return;
     std::wstring image(32768, L'\0');
     DWORD size = static_cast<DWORD>(image.size());
@@ -144,8 +143,8 @@ extern "C" __declspec(dllexport) UINT __stdcall CloseRunningCopy(MSIHANDLE insta
     if (paths.empty()) return ERROR_SUCCESS;
     // The window is looked up again after each close: a closing copy destroys its window.
     std::vector<HWND> seen;
-    for (HWND window = FindWindowExW(nullptr, nullptr, kWindowClass, nullptr);
-         window != nullptr; window = FindWindowExW(nullptr, window, kWindowClass, nullptr)) {
+    for (HWND window = FindWindowExW(nullptr, nullptr, kWindowClass, nullptr); window != nullptr;
+         window = FindWindowExW(nullptr, window, kWindowClass, nullptr)) {
         seen.push_back(window);
     }
     for (HWND window : seen) {
@@ -178,8 +177,8 @@ extern "C" __declspec(dllexport) UINT __stdcall RemoveRunValue(MSIHANDLE install
     if (RegQueryValueExW(key, kRunValue, nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS &&
         (type == REG_SZ || type == REG_EXPAND_SZ) && bytes > 0) {
         std::wstring data(bytes / sizeof(wchar_t) + 1, L'\0');
-        if (RegQueryValueExW(key, kRunValue, nullptr, &type,
-                             reinterpret_cast<BYTE*>(data.data()), &bytes) == ERROR_SUCCESS) {
+        if (RegQueryValueExW(key, kRunValue, nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                             &bytes) == ERROR_SUCCESS) {
             data.resize(wcsnlen(data.c_str(), data.size()));
             if (SamePath(Unquoted(data), program)) {
                 RegDeleteValueW(key, kRunValue);
