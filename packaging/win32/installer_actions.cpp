@@ -1,8 +1,7 @@
-// The installer's custom actions, in a DLL stored inside the MSI (no script engine, no
-// helper program looked up on the machine): find the folder of the installed copy, ask a
-// running copy of it to exit before its files are replaced or removed, and, when the
-// program is uninstalled, drop the start-up Run value that would otherwise start a missing
-// file at every logon.
+// The installer's custom actions, a DLL stored inside the MSI (no script engine, no helper
+// program looked up on the machine): find the installed copy's folder, ask a running copy to
+// exit before its files are replaced or removed, and on uninstall drop the Run value that
+// would otherwise start a missing file at every logon.
 #include <windows.h>
 // The installer's headers build on windows.h's types, so they come after it.
 #include <msi.h>

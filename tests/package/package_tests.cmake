@@ -34,15 +34,16 @@ if(ORVANE_PORT STREQUAL "win32" AND TARGET orvane)
   set_tests_properties(win32_package_zip PROPERTIES FIXTURES_REQUIRED win32_zip TIMEOUT 300)
 
   # The MSI: built as `make package` builds it, with an older version beside it for the
-  # upgrade; then its tables and msiexec under Wine (install, run, upgrade, uninstall). Without
-  # wixl the build step fails, loudly, rather than the test going missing.
+  # upgrade; then its winget manifest, its tables and msiexec under Wine (install, run,
+  # upgrade, uninstall). Without wixl the build step fails, loudly, rather than the test
+  # going missing.
   add_test(NAME win32_package_msi_build
            COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target orvane_msi
                    orvane_msi_older)
   add_test(NAME win32_package_msi
            COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/win32_msi_wine.sh ${ORVANE_MSI}
-                   ${ORVANE_OLDER_MSI} ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/wineprefix-msi
-                   ${CMAKE_BINARY_DIR}/artifacts)
+                   ${ORVANE_OLDER_MSI} ${PROJECT_VERSION} ${ORVANE_PACKAGE_DIR}/winget
+                   ${CMAKE_BINARY_DIR}/wineprefix-msi ${CMAKE_BINARY_DIR}/artifacts)
   set_tests_properties(win32_package_msi_build PROPERTIES FIXTURES_SETUP win32_msi TIMEOUT 300
                                                           RUN_SERIAL TRUE)
   set_tests_properties(win32_package_msi PROPERTIES FIXTURES_REQUIRED win32_msi TIMEOUT 600)

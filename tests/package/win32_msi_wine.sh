@@ -4,13 +4,15 @@
 # deployment runs it: a per-user install, the program started from there and docked, an
 # uninstall while it runs (the copy asked to exit, files, shortcut and Run value gone, the
 # settings kept), an upgrade in place from a lower version, and an install for every user.
-# Usage: win32_msi_wine.sh MSI OLDER_MSI VERSION PREFIX_DIR ARTIFACT_DIR
+# First the winget manifest written beside the MSI is checked against the MSI itself.
+# Usage: win32_msi_wine.sh MSI OLDER_MSI VERSION WINGET_DIR PREFIX_DIR ARTIFACT_DIR
 set -u  # no pipefail: "grep -q" may close a pipe early, which is no failure here
 msi=$(readlink -f "$1")
 older=$(readlink -f "$2")
 version=$3
-export WINEPREFIX=$(readlink -f -m "$4")
-artifacts=$(readlink -f -m "$5")
+winget=$(readlink -f -m "$4")
+export WINEPREFIX=$(readlink -f -m "$5")
+artifacts=$(readlink -f -m "$6")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # Wine names the profile folder after $USER. Unix names and arguments in UTF-8; the ANSI
 # program sees these letters through Windows-1252, Wine's code page for an English locale.
@@ -52,6 +54,27 @@ check "the shortcut's key value lives under HKCU or HKLM by scope (root -1)" \
 types=$(table CustomAction | awk -F'\t' '{print $2 % 64}' | sort -u | tr '\n' ' ')
 check "custom actions are stored DLL calls and property sets only ($types)" \
     test "$types" = "1 51 "
+
+# ---- The winget manifest ----------------------------------------------------------------------
+installer_yaml="$winget/Orvane.Orvane.installer.yaml"
+# field NAME FILE: every value of "NAME:" in the file, quotes dropped, one per line.
+field() { sed -nE "s/^ *-? *$1: *'?([^']*)'?\$/\1/p" "$2" 2>/dev/null; }
+sha=$(sha256sum "$msi" | cut -d' ' -f1 | tr a-f A-F)
+check "the manifest's version is $version" \
+    test "$(field PackageVersion "$installer_yaml" | sort -u)" = "$version"
+check "its installer type is msi" test "$(field InstallerType "$installer_yaml")" = msi
+check "it offers the scopes user and machine" \
+    test "$(field Scope "$installer_yaml" | tr '\n' ' ')" = "user machine "
+check "both installers carry the built MSI's SHA-256" \
+    test "$(field InstallerSha256 "$installer_yaml" | tr '\n' ' ')" = "$sha $sha "
+check "its product code is the MSI's" \
+    test "$(field ProductCode "$installer_yaml" | sort -u)" = "$(property ProductCode)"
+check "the machine scope installs with ALLUSERS=1" \
+    test "$(field Custom "$installer_yaml")" = ALLUSERS=1
+for f in Orvane.Orvane.yaml Orvane.Orvane.locale.en-US.yaml; do
+    check "the manifest has $f for version $version" \
+        test "$(field PackageVersion "$winget/$f")" = "$version"
+done
 
 # ---- A clean prefix for a user named "Zoë Müller" -------------------------------------------
 prepare_prefix MSIDISC
