@@ -140,11 +140,14 @@ extern "C" __declspec(dllexport) UINT __stdcall UseInstalledFolder(MSIHANDLE ins
 extern "C" __declspec(dllexport) UINT __stdcall CloseRunningCopy(MSIHANDLE install) {
     const std::vector<std::wstring> paths = InstalledPrograms(install);
     if (paths.empty()) return ERROR_SUCCESS;
-    // The window is looked up again after each close: a closing copy destroys its window.
+    // Collected first, closed after: a closing copy destroys its window on the way. The
+    // window is a hidden top-level one; a message-only window is looked for as well.
     std::vector<HWND> seen;
-    for (HWND window = FindWindowExW(nullptr, nullptr, kWindowClass, nullptr); window != nullptr;
-         window = FindWindowExW(nullptr, window, kWindowClass, nullptr)) {
-        seen.push_back(window);
+    for (HWND parent : {static_cast<HWND>(nullptr), HWND_MESSAGE}) {
+        for (HWND window = FindWindowExW(parent, nullptr, kWindowClass, nullptr); window != nullptr;
+             window = FindWindowExW(parent, window, kWindowClass, nullptr)) {
+            seen.push_back(window);
+        }
     }
     for (HWND window : seen) {
         if (IsWindow(window)) CloseIfInstalled(install, window, paths);
