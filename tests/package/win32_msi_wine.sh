@@ -88,6 +88,7 @@ user_shortcut="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Or
 machine_shortcut="$c_drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Orvane.lnk"
 run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 program_win="$profile_win"'\AppData\Local\Programs\Orvane\orvane.exe'
+shortcut_win="$profile_win"'\AppData\Roaming\Microsoft\Windows\Start Menu\Programs\Orvane.lnk'
 cp "$msi" "$c_drive/orvane.msi"
 cp "$older" "$c_drive/orvane-older.msi"
 
@@ -126,13 +127,13 @@ quiet_wine reg delete 'HKCU\Software\Orvane' /f >/dev/null
 quiet_wine reg delete "$run_key" /v Orvane /f >/dev/null
 restart_wineserver
 
-program_pid=""
-program_ended() { [ -n "$program_pid" ] && ! kill -0 "$program_pid" 2>/dev/null; }
-# start_installed LOG: orvane.exe started as the shortcut starts it, from another folder.
+# The installed program's process: Wine shows it by its Windows path.
+program_running() { ps -eo args= | grep -qxF "$program_win"; }
+program_ended() { ! program_running; }
+# start_installed LOG: orvane.exe started by its Start-menu shortcut, as users start it.
 start_installed() {
     runlog="$artifacts/$1"
-    (cd "$c_drive" && WINEDEBUG=+file exec wine "$program_win" >"$runlog" 2>&1) &
-    program_pid=$!
+    (cd "$c_drive" && WINEDEBUG=+file exec wine start "$shortcut_win" >"$runlog" 2>&1) &
 }
 # unlocked_since LINE: the program's trace shows the unlock request from LINE on.
 unlocked_since() { tail -n +"$1" "$runlog" | grep -q 'DeviceIoControl (.*,2d4804,'; }
@@ -154,7 +155,8 @@ check "the installer writes no Run value: starting with Windows is the program's
 
 # ---- Started from the installed path --------------------------------------------------------
 start_installed win32_msi_run.log
-check "the installed program starts and docks" wait_for 60 docked
+check "the Start-menu shortcut starts the installed program, which docks" wait_for 60 docked
+check "the program runs from the installed path" program_running
 check "its first run writes the Run value with the installed path" \
     wait_for 10 run_value_is "$program_win"
 check "its settings are under HKCU\\Software\\Orvane" has_key 'HKCU\Software\Orvane\Settings'
@@ -177,7 +179,8 @@ check "no entry left in \"Apps & features\"" test -z "$(arp_versions)"
 check "the older package installs" msiexec install-older /i 'C:\orvane-older.msi'
 check "it shows as version 0.0.1" test "$(arp_versions)" = 0.0.1
 start_installed win32_msi_run_older.log
-check "the older copy starts and docks" wait_for 60 docked
+check "the older copy starts from its shortcut and docks" wait_for 60 docked
+check "it runs from the installed path" program_running
 check "msiexec /i of the newer package upgrades (status 0)" msiexec upgrade /i 'C:\orvane.msi'
 check "the older copy was asked to exit and has ended" wait_for 5 program_ended
 check "one entry in \"Apps & features\", now $version" test "$(arp_versions)" = "$version"
