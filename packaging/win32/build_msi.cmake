@@ -21,3 +21,8 @@ execute_process(COMMAND "${WIXL}" -a x86 -o "${OUT}" -D "Version=${VERSION}"
 # install, HKLM for ALLUSERS=1).
 execute_process(COMMAND "${MSIBUILD}" "${OUT}" -q "UPDATE `Registry` SET `Root` = -1 WHERE `Root` = 4"
                 COMMAND_ERROR_IS_FATAL ANY)
+# wixl knows no Execute="commit" and writes the action as an immediate one (type 65); a
+# commit action is in the script (1024) and run at commit (512): 1024 + 512 + 64 + 1.
+execute_process(COMMAND "${MSIBUILD}" "${OUT}" -q
+                        "UPDATE `CustomAction` SET `Type` = 1601 WHERE `Action` = 'RemoveRunValue'"
+                COMMAND_ERROR_IS_FATAL ANY)

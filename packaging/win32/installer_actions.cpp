@@ -155,7 +155,7 @@ extern "C" __declspec(dllexport) UINT __stdcall CloseRunningCopy(MSIHANDLE insta
     return ERROR_SUCCESS;  // a copy that will not exit is the files-in-use check's business
 }
 
-// Immediate, on uninstall: hands the deferred action the installed program's path.
+// Immediate, on uninstall: hands the commit action the installed program's path.
 extern "C" __declspec(dllexport) UINT __stdcall PrepareRunValueRemoval(MSIHANDLE install) {
     const std::wstring product = Property(install, L"ProductCode");
     const std::wstring component = Property(install, L"OrvaneProgramComponent");
@@ -164,8 +164,8 @@ extern "C" __declspec(dllexport) UINT __stdcall PrepareRunValueRemoval(MSIHANDLE
     return ERROR_SUCCESS;
 }
 
-// Deferred, as the user: deletes the user's Run value "Orvane" when it starts the program
-// being removed. A value naming another copy, or cleared by the user, stays as it is.
+// At commit, as the user: deletes the user's Run value "Orvane" when it starts the program
+// just removed. A value naming another copy, or cleared by the user, stays as it is.
 extern "C" __declspec(dllexport) UINT __stdcall RemoveRunValue(MSIHANDLE install) {
     const std::wstring program = Property(install, L"CustomActionData");
     if (program.empty()) return ERROR_SUCCESS;

@@ -100,6 +100,7 @@ msiexec() {  # msiexec ARGS...: the status of a silent run, its log in $artifact
     cp "$c_drive/$log.log" "$artifacts/win32_msi_$log.log" 2>/dev/null
     return $status
 }
+msiexec_fails() { ! msiexec "$@"; }
 # reg prints in the OEM code page (437 for an English locale).
 run_value() {
     quiet_wine reg query "$run_key" /v Orvane | iconv -f CP437 -t UTF-8 |
@@ -199,6 +200,24 @@ set_run_value 'C:\Tools\Orvane\orvane.exe'
 check "msiexec /x (status 0)" msiexec uninstall-again /x 'C:\orvane.msi'
 check "a Run value naming another copy stays" run_value_is 'C:\Tools\Orvane\orvane.exe'
 check "no entry left in \"Apps & features\"" test -z "$(arp_versions)"
+quiet_wine reg delete "$run_key" /v Orvane /f >/dev/null
+
+# ---- A removal that fails and rolls back --------------------------------------------------------
+# The same package with one more action, after the Run value's removal is scheduled: an error
+# on removal, unless FAILLESS=1 is given.
+cp "$msi" "$work/failing.msi"
+msibuild "$work/failing.msi" -q "INSERT INTO \`CustomAction\` (\`Action\`, \`Type\`, \`Source\`, \`Target\`) VALUES ('FailForTest', 19, '', 'a removal that fails')" \
+    -q "INSERT INTO \`InstallExecuteSequence\` (\`Action\`, \`Condition\`, \`Sequence\`) VALUES ('FailForTest', 'REMOVE=\"ALL\" AND NOT FAILLESS', 6500)"
+cp "$work/failing.msi" "$c_drive/failing.msi"
+check "the package with a failing removal installs" msiexec install-failing /i 'C:\failing.msi'
+set_run_value "\"$program_win\""
+check "its removal fails" msiexec_fails uninstall-failing /x 'C:\failing.msi'
+check "the failed removal leaves the Run value (it goes only at commit)" \
+    run_value_is "$program_win"
+# Wine rolls back neither files nor registration (Windows restores both), so what is left is
+# cleared by hand.
+msiexec uninstall-failless /x 'C:\failing.msi' FAILLESS=1
+rm -rf "$local_home"
 quiet_wine reg delete "$run_key" /v Orvane /f >/dev/null
 
 # ---- For every user: ALLUSERS=1 -------------------------------------------------------------
