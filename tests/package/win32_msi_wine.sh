@@ -203,10 +203,11 @@ check "no entry left in \"Apps & features\"" test -z "$(arp_versions)"
 quiet_wine reg delete "$run_key" /v Orvane /f >/dev/null
 
 # ---- A removal that fails and rolls back --------------------------------------------------------
-# The same package with one more action, after the Run value's removal is scheduled: an error
-# on removal, unless FAILLESS=1 is given.
+# The same package with one more action in the removal's script, after the Run value's
+# removal: a command that exits with status 1, which fails the removal (unless FAILLESS=1)
+# while the script runs, so that what it did so far is rolled back.
 cp "$msi" "$work/failing.msi"
-msibuild "$work/failing.msi" -q "INSERT INTO \`CustomAction\` (\`Action\`, \`Type\`, \`Source\`, \`Target\`) VALUES ('FailForTest', 19, '', 'a removal that fails')" \
+msibuild "$work/failing.msi" -q "INSERT INTO \`CustomAction\` (\`Action\`, \`Type\`, \`Source\`, \`Target\`) VALUES ('FailForTest', 1058, 'TARGETDIR', '\"[SystemFolder]cmd.exe\" /c exit 1')" \
     -q "INSERT INTO \`InstallExecuteSequence\` (\`Action\`, \`Condition\`, \`Sequence\`) VALUES ('FailForTest', 'REMOVE=\"ALL\" AND NOT FAILLESS', 6500)"
 cp "$work/failing.msi" "$c_drive/failing.msi"
 check "the package with a failing removal installs" msiexec install-failing /i 'C:\failing.msi'
