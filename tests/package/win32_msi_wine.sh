@@ -27,7 +27,7 @@ upgrade_code='{DFF7A112-8551-400C-B0A2-8E6C2752E024}'
 for f in "$msi" "$older"; do
     [ -f "$f" ] || { fail "the package $f exists"; finish win32_msi_wine; }
 done
-for tool in msiinfo python3; do
+for tool in msiinfo msibuild iconv sha256sum; do
     command -v "$tool" >/dev/null || { fail "$tool is installed"; finish win32_msi_wine; }
 done
 
