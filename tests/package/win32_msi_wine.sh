@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The Windows installer under Wine, for a user whose profile folder has blanks and non-ASCII
-# letters in its name. Its tables (msiinfo), then msiexec as an administrator's silent
-# deployment runs it: a per-user install, the program started from there and docked, an
-# uninstall while it runs (the copy asked to exit, files, shortcut and Run value gone, the
-# settings kept), an upgrade in place from a lower version, and an install for every user.
-# First the winget manifest written beside the MSI is checked against the MSI itself.
+# letters in its name. Its tables (msiinfo) and the winget manifest beside it, then msiexec
+# as an administrator's silent deployment runs it: a per-user install, the program started
+# from its shortcut and docked, an uninstall while it runs (the copy asked to exit, files,
+# shortcut and Run value gone, the settings kept), an upgrade in place from a lower version,
+# a removal that fails and rolls back, and an install for every user.
 # Usage: win32_msi_wine.sh MSI OLDER_MSI VERSION WINGET_DIR PREFIX_DIR ARTIFACT_DIR
 set -u  # no pipefail: "grep -q" may close a pipe early, which is no failure here
 msi=$(readlink -f "$1")
@@ -122,7 +122,9 @@ arp_versions() {
              END {if (name) print v}'
 }
 # Leftovers of an interrupted earlier run go first.
-for p in orvane.msi orvane-older.msi; do msiexec cleanup-$p /x "C:\\$p"; done
+for p in orvane.msi orvane-older.msi failing.msi; do
+    [ -f "$c_drive/$p" ] && msiexec "cleanup-$p" /x "C:\\$p" FAILLESS=1
+done
 rm -rf "$local_home" "$machine_home"
 quiet_wine reg delete 'HKCU\Software\Orvane' /f >/dev/null
 quiet_wine reg delete "$run_key" /v Orvane /f >/dev/null
