@@ -40,11 +40,11 @@ PREFIX ?= /usr/local
 install: linux
 	@DESTDIR="$(DESTDIR)" cmake --install build/linux --prefix "$(PREFIX)"
 
-# The Debian package and the Windows zip, into build/package/.
+# The Debian package, the Windows zip and MSI (with its winget manifest), into build/package/.
 package: deps
 	@$(MAKE) --no-print-directory linux win32
 	@cmake --build --preset linux --target package
-	@cmake --build --preset win32 --target package
+	@cmake --build --preset win32 --target package orvane_msi
 
 # The core, the simulated machine and the Linux OS code with their tests, the fuzz corpora
 # and the short randomized run, under AddressSanitizer and UndefinedBehaviorSanitizer.

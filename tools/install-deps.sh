@@ -20,6 +20,9 @@ want_test+=(libkmod2 libacl1 libcap2 libssl3 libselinux1 libpcre2-8-0 libzstd1 l
 # package's checks, the Windows resource readers.
 want_run+=(zlib1g-dev)
 want_test+=(dpkg-dev fakeroot file lintian desktop-file-utils appstream icoutils unzip)
+# The Windows installer: wixl builds the MSI, msitools' msibuild mends a table and msiinfo
+# reads them back (the build and the tests).
+want_test+=(wixl msitools)
 # The end-to-end test's small X session manager is built on the session management library.
 want_test+=(libsm-dev libice-dev)
 # Opening documents and folders through GIO; the stand-in UDisks2 service of the mount tests.

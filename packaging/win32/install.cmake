@@ -42,3 +42,6 @@ set(CPACK_PACKAGE_DIRECTORY ${ORVANE_PACKAGE_DIR})
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_STRIP_FILES ON)
 include(CPack)
+
+# The MSI installer and its winget manifest (`make package`).
+include(${CMAKE_CURRENT_LIST_DIR}/msi.cmake)

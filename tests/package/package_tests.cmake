@@ -19,7 +19,7 @@ add_test(NAME readme_states_the_version
 
 # Windows: the zip unpacked under Wine, its resources read back, the program started and its
 # dialog measured at two DPIs. The zip is packed first from the built tree, as `make package`
-# does.
+# does. The installer likewise (below).
 if(ORVANE_PORT STREQUAL "win32" AND TARGET orvane)
   set(zip ${ORVANE_PACKAGE_DIR}/orvane-${PROJECT_VERSION}-win32.zip)
   add_test(NAME win32_package_pack
@@ -32,4 +32,19 @@ if(ORVANE_PORT STREQUAL "win32" AND TARGET orvane)
   set_tests_properties(win32_package_pack PROPERTIES FIXTURES_SETUP win32_zip TIMEOUT 300
                                                      RUN_SERIAL TRUE)
   set_tests_properties(win32_package_zip PROPERTIES FIXTURES_REQUIRED win32_zip TIMEOUT 300)
+
+  # The MSI: built as `make package` builds it, with an older version beside it for the
+  # upgrade; then its winget manifest, its tables and msiexec under Wine (install, run,
+  # upgrade, uninstall). Without wixl the build step fails, loudly, rather than the test
+  # going missing.
+  add_test(NAME win32_package_msi_build
+           COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target orvane_msi
+                   orvane_msi_older)
+  add_test(NAME win32_package_msi
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/win32_msi_wine.sh ${ORVANE_MSI}
+                   ${ORVANE_OLDER_MSI} ${PROJECT_VERSION} ${ORVANE_PACKAGE_DIR}/winget
+                   ${CMAKE_BINARY_DIR}/wineprefix-msi ${CMAKE_BINARY_DIR}/artifacts)
+  set_tests_properties(win32_package_msi_build PROPERTIES FIXTURES_SETUP win32_msi TIMEOUT 300
+                                                          RUN_SERIAL TRUE)
+  set_tests_properties(win32_package_msi PROPERTIES FIXTURES_REQUIRED win32_msi TIMEOUT 600)
 endif()
