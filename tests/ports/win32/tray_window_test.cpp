@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <windows.h>
+// after windows.h
+#include <shellapi.h>
+
 #include "core/tray/tray_icon.h"
 #include "ports/win32/event_loop.h"
 #include "ports/win32/tray/pictures.h"
@@ -63,6 +67,30 @@ TEST_F(TrayWindowTest, OnlyCallbacksOfIconOneReachTheProgram) {
         click(row.iconId, WM_LBUTTONUP);
         EXPECT_EQ(!sm.drives.doorCommands.empty(), row.opensTray);
     }
+}
+
+// The shell sends the balloon's events through the icon's callback whatever the icon's
+// version; with "close the tray when the pointer passes" on, none of them may move the tray.
+TEST_F(TrayWindowTest, BalloonEventsMoveNoTray) {
+    app->state.AutoCloseMouse = true;
+    const struct {
+        const char* name;
+        LPARAM message;
+    } rows[] = {
+        {"NIN_BALLOONSHOW", NIN_BALLOONSHOW},
+        {"NIN_BALLOONHIDE", NIN_BALLOONHIDE},
+        {"NIN_BALLOONTIMEOUT", NIN_BALLOONTIMEOUT},
+        {"NIN_BALLOONUSERCLICK", NIN_BALLOONUSERCLICK},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        sm.drives.doorCommands.clear();
+        click(1, row.message);
+        EXPECT_TRUE(sm.drives.doorCommands.empty());
+    }
+    // The pointer itself still closes it.
+    click(1, WM_MOUSEMOVE);
+    EXPECT_FALSE(sm.drives.doorCommands.empty());
 }
 
 // What the window manager part of the system is asked to do, in order, while the main menu
