@@ -7,16 +7,15 @@
 #include <string>
 #include <vector>
 
-#include <windows.h>
-// after windows.h
-#include <shellapi.h>
-
 #include "core/tray/tray_icon.h"
 #include "ports/win32/event_loop.h"
 #include "ports/win32/tray/pictures.h"
 #include "ports/win32/tray/popup_menu.h"
 #include "ports/win32/tray/tray_icon.h"
 #include "sim/sim_machine.h"
+
+// The balloon events, declared once windows.h (above, through the port) is in.
+#include <shellapi.h>
 
 namespace orv::w32 {
 namespace {
