@@ -284,6 +284,15 @@ public:
     // Reads `valueName` ("" for the default value) of `subKey` in the association registry.
     virtual ClassesValue queryClassesValue(const std::string& subKey,
                                            const std::string& valueName) = 0;
+    // The open command that the system's association service gives for documents with
+    // `extension` (".htm"), as the user chose it, environment strings expanded, "%1" where
+    // the document goes. Called by LaunchDocument first; the empty text when the service
+    // finds no command; nullopt when the port has no such service, and the core then reads
+    // the association registry itself.
+    virtual std::optional<std::string> associatedOpenCommand(const std::string& extension) {
+        (void)extension;
+        return std::nullopt;
+    }
     // The program's own folder, without a trailing separator, and its executable name
     // without extension.
     virtual std::string programFolder() = 0;
@@ -297,8 +306,9 @@ public:
     virtual bool openDriveFolder(const std::string& drive) = 0;
     // Opens a document or a web address with the desktop's default application for its
     // type, the document passed on as one argument. Used for DriveNaming::DevicePaths, where
-    // the desktop's own library picks the application; the Windows path reads the
-    // association registry instead. False when no application could be started.
+    // the desktop's own library picks the application, and by LaunchDocument when no open
+    // command can be found (a class that only names a shell handler). False when no
+    // application could be started.
     virtual bool openDocument(const std::string& document) = 0;
 };
 
