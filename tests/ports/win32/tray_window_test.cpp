@@ -92,6 +92,30 @@ TEST_F(TrayWindowTest, BalloonEventsMoveNoTray) {
     EXPECT_FALSE(sm.drives.doorCommands.empty());
 }
 
+// The system's session-end messages: the announcement runs the drive work before it is
+// answered yes, a refused end leaves the program as it was, the end itself ends it.
+TEST_F(TrayWindowTest, SessionEndMessagesRunTheDriveWorkAtTheAnnouncement) {
+    const auto lockDrives = [&] {
+        app->onMenuCommand(MenuItemId::LockCD, 0);
+        ASSERT_TRUE(sm.drives.find("D:\\")->locked);
+    };
+    lockDrives();
+    EXPECT_EQ(SendMessageA(shell.window(), WM_QUERYENDSESSION, 0, 0), TRUE);
+    EXPECT_FALSE(sm.drives.find("D:\\")->locked) << "unlocked before the answer";
+    EXPECT_FALSE(sm.loop.ended());
+
+    SendMessageA(shell.window(), WM_ENDSESSION, FALSE, 0);
+    EXPECT_FALSE(sm.loop.ended()) << "a refused end leaves the program running";
+
+    lockDrives();
+    EXPECT_EQ(SendMessageA(shell.window(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+    EXPECT_FALSE(sm.drives.find("D:\\")->locked) << "a second announcement works again";
+    const std::uint64_t before = sm.loop.now();
+    SendMessageA(shell.window(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_TRUE(sm.loop.ended());
+    EXPECT_EQ(sm.loop.now(), before) << "no wait is left for the end itself";
+}
+
 // What the window manager part of the system is asked to do, in order, while the main menu
 // comes up: activations (the foreground step) and the menu window's creation. The menu is
 // ended from inside its own loop as soon as it exists.
