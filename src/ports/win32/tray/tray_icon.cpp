@@ -173,7 +173,9 @@ LRESULT Win32TrayShell::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         case WM_QUERYENDSESSION:
-            // The announcement: the exit's drive work runs before the answer goes back.
+            // The announcement: the exit's drive work runs before the answer goes back. Not
+            // after it: WM_ENDSESSION is sent, and a sent message is handled before any
+            // posted one, so work posted for later would run at the end after all.
             if (events_ != nullptr) events_->sessionEnding();
             return TRUE;
         case WM_ENDSESSION:
