@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ public:
     }
     ClassesValue queryClassesValue(const std::string& subKey,
                                    const std::string& valueName) override;
+    std::optional<std::string> associatedOpenCommand(const std::string& extension) override {
+        associationsAsked.push_back(extension);
+        return associated;
+    }
     std::string programFolder() override { return folder; }
     std::string programName() override { return name; }
     bool openDriveFolder(const std::string& drive) override {
@@ -37,6 +42,10 @@ public:
     void setValue(const std::string& subKey, const ClassesValue& value) { keys[subKey] = value; }
 
     std::map<std::string, ClassesValue> keys;  // default values by sub key
+    // The association service's answer; nullopt: this machine has none (the registry
+    // is read).
+    std::optional<std::string> associated;
+    std::vector<std::string> associationsAsked;
     struct Start {
         std::string commandLine;
         WindowState state;

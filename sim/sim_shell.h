@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/seam.h"
@@ -32,12 +33,17 @@ public:
         menus.push_back({menu, align});
     }
 
+    void setSessionEndReason(const std::string& reason) override {
+        sessionEndReasons.push_back(reason);
+    }
+
     static Picture pictureOf(std::uint32_t handle);  // inverse of pictureHandle
 
     std::vector<Call> calls;
     std::vector<ShownMenu> menus;
     int hiddenFromTaskList = 0;
     int foregroundCalls = 0;
+    std::vector<std::string> sessionEndReasons;  // each reason set, "" when released
     bool iconPresent = false;
     std::uint32_t currentIcon = 0;  // hIcon as the shell last took it
 };

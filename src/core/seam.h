@@ -90,6 +90,11 @@ public:
     // A desktop that draws the tray menu itself never comes here for the right click: its
     // port asks CoreEvents::onMenuAboutToShow for the menu instead.
     virtual void showPopupMenu(const Menu& menu, MenuAlign align) = 0;
+    // Tells the system why the session's end must wait a moment (`reason`, shown where the
+    // system lists programs that hold up a log-off), or, with the empty text, that nothing
+    // holds it up any longer. Called by CoreEvents::sessionEnding around the exit's drive
+    // work. A port whose system shows no such reason ignores it; a failure is silent.
+    virtual void setSessionEndReason(const std::string& reason) { (void)reason; }
 };
 
 // ---------------------------------------------------------------------------------------
@@ -149,8 +154,18 @@ public:
     // place in its list (drive entries). Ignored once the exit has begun.
     virtual void onMenuCommand(MenuItemId id, int index) = 0;
     // The session ends (log-off, shut-down, a signal to end): runs the exit, which ends the
-    // process through EventLoop::endProcess.
+    // process through EventLoop::endProcess. What sessionEnding already did is not done
+    // again, so the session's last moment stays short.
     virtual void shutdown() = 0;
+    // The system announces the end of the session and asks whether it may go on (a port
+    // whose system asks first): the exit's drive work runs now, before the answer (yes)
+    // goes back, the drives unlocked with their waits and the balloon, the primary tray
+    // opened when set to; the icon stays until shutdown. Nothing happens once the exit has
+    // begun or while an earlier announcement's work still runs.
+    virtual void sessionEnding() = 0;
+    // The announced end did not happen (another program refused it): the program goes on
+    // as it was, and a later exit runs in full again.
+    virtual void sessionEndCancelled() = 0;
     // A desktop that draws the tray menu itself, from a copy the port hands it, is about to
     // show that menu (the right click of such a desktop): does the right click's work and
     // returns the menu to show, instead of asking the shell for a popup. Once the program is
@@ -284,6 +299,15 @@ public:
     // Reads `valueName` ("" for the default value) of `subKey` in the association registry.
     virtual ClassesValue queryClassesValue(const std::string& subKey,
                                            const std::string& valueName) = 0;
+    // The open command that the system's association service gives for documents with
+    // `extension` (".htm"), as the user chose it, environment strings expanded, "%1" where
+    // the document goes. Called by LaunchDocument first; the empty text when the service
+    // finds no command; nullopt when the port has no such service, and the core then reads
+    // the association registry itself.
+    virtual std::optional<std::string> associatedOpenCommand(const std::string& extension) {
+        (void)extension;
+        return std::nullopt;
+    }
     // The program's own folder, without a trailing separator, and its executable name
     // without extension.
     virtual std::string programFolder() = 0;
@@ -297,8 +321,9 @@ public:
     virtual bool openDriveFolder(const std::string& drive) = 0;
     // Opens a document or a web address with the desktop's default application for its
     // type, the document passed on as one argument. Used for DriveNaming::DevicePaths, where
-    // the desktop's own library picks the application; the Windows path reads the
-    // association registry instead. False when no application could be started.
+    // the desktop's own library picks the application, and by LaunchDocument when no open
+    // command can be found (a class that only names a shell handler). False when no
+    // application could be started.
     virtual bool openDocument(const std::string& document) = 0;
 };
 

@@ -24,7 +24,8 @@ struct LaunchCase {
     const char* document;
     std::optional<ClassesValue> command;  // nullopt: the class has no open command
     bool classRegistered;
-    const char* started;  // nullptr: nothing may start
+    const char* started;      // nullptr: no command line may start
+    bool handedOver = false;  // with no command line: the launcher opens the document itself
 };
 
 class LaunchDocumentTest : public ::testing::TestWithParam<LaunchCase> {};
@@ -38,10 +39,14 @@ TEST_P(LaunchDocumentTest, StartsTheAssociatedCommandLine) {
     const bool result = LaunchDocument(launcher, c.document);
 
     if (c.started == nullptr) {
-        EXPECT_FALSE(result);
+        EXPECT_EQ(result, c.handedOver);
         EXPECT_TRUE(launcher.started.empty());
+        const std::vector<std::string> opened =
+            c.handedOver ? std::vector<std::string>{c.document} : std::vector<std::string>{};
+        EXPECT_EQ(launcher.openedDocuments, opened);
         return;
     }
+    EXPECT_TRUE(launcher.openedDocuments.empty());
     EXPECT_TRUE(result);
     ASSERT_EQ(launcher.started.size(), 1u);
     EXPECT_EQ(launcher.started[0].commandLine, c.started);
@@ -75,23 +80,57 @@ INSTANTIATE_TEST_SUITE_P(
         LaunchCase{"TemplateCutAtItsNul", R"(C:\Orvane\Help.htm)",
                    Value(1, std::string("viewer.exe %1\0garbage", 21)), true,
                    R"(viewer.exe C:\Orvane\Help.htm)"},
-        LaunchCase{"CommandOfAnotherValueTypeStartsNothing", R"(C:\Orvane\Help.htm)",
-                   Value(3, "viewer.exe %1"), true, nullptr},
-        LaunchCase{"ExpandableStringCountsAsAnotherType", R"(C:\Orvane\Help.htm)",
-                   Value(2, "viewer.exe %1"), true, nullptr},
-        LaunchCase{"UnreadableCommandStartsNothing", R"(C:\Orvane\Help.htm)",
-                   Value(1, "viewer.exe %1", false), true, nullptr},
-        LaunchCase{"EmptyCommandStartsNothing", R"(C:\Orvane\Help.htm)", Value(1, ""), true,
-                   nullptr},
-        LaunchCase{"ClassWithoutCommandStartsNothing", R"(C:\Orvane\Help.htm)", std::nullopt, true,
-                   nullptr},
-        LaunchCase{"NoClassStartsNothing", R"(C:\Orvane\Help.htm)", Value(1, "viewer.exe %1"),
-                   false, nullptr},
+        LaunchCase{"CommandOfAnotherValueTypeIsHandedOver", R"(C:\Orvane\Help.htm)",
+                   Value(3, "viewer.exe %1"), true, nullptr, true},
+        LaunchCase{"ExpandableStringCountsAsAnotherTypeAndIsHandedOver", R"(C:\Orvane\Help.htm)",
+                   Value(2, "viewer.exe %1"), true, nullptr, true},
+        LaunchCase{"UnreadableCommandIsHandedOver", R"(C:\Orvane\Help.htm)",
+                   Value(1, "viewer.exe %1", false), true, nullptr, true},
+        LaunchCase{"EmptyCommandIsHandedOver", R"(C:\Orvane\Help.htm)", Value(1, ""), true, nullptr,
+                   true},
+        LaunchCase{"ClassWithoutCommandIsHandedOver", R"(C:\Orvane\Help.htm)", std::nullopt, true,
+                   nullptr, true},
+        LaunchCase{"NoClassIsHandedOver", R"(C:\Orvane\Help.htm)", Value(1, "viewer.exe %1"), false,
+                   nullptr, true},
         LaunchCase{"NoExtensionStartsNothing", R"(C:\Orvane\Help)", Value(1, "viewer.exe %1"), true,
                    nullptr},
         LaunchCase{"DotOnlyInAFolderNameFindsNoClass", R"(C:\Orvane.1\Help)",
                    Value(1, "viewer.exe %1"), true, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Where the system has an association service, its answer (the user's own choice) is the
+// command, whatever the class registry holds; the command line is built as from the registry.
+TEST(LaunchDocument, TheAssociationServiceAnswersBeforeTheRegistry) {
+    const struct {
+        const char* name;
+        std::string answer;
+        const char* started;  // nullptr: nothing started, the document handed over
+    } rows[] = {
+        {"the user's browser, marker quoted", kBrowser,
+         R"("C:\Program Files\Web Browser\browser.exe" "C:\Program Files\Orvane\Help.htm")"},
+        {"a command without a marker", "viewer.exe",
+         R"(viewer.exe "C:\Program Files\Orvane\Help.htm")"},
+        {"no command (a shell handler only)", "", nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        sim::SimLauncher launcher;
+        launcher.setString(".htm", "htmlfile");
+        launcher.setString(kCommandKey, "legacy.exe %1");
+        launcher.associated = row.answer;
+        const std::string document = R"(C:\Program Files\Orvane\Help.htm)";
+        EXPECT_TRUE(LaunchDocument(launcher, document));
+        EXPECT_EQ(launcher.associationsAsked, std::vector<std::string>{".htm"});
+        if (row.started == nullptr) {
+            EXPECT_TRUE(launcher.started.empty());
+            EXPECT_EQ(launcher.openedDocuments, std::vector<std::string>{document});
+        } else {
+            ASSERT_EQ(launcher.started.size(), 1u);
+            EXPECT_EQ(launcher.started[0].commandLine, row.started);
+            EXPECT_TRUE(launcher.openedDocuments.empty());
+        }
+    }
+}
 
 TEST(LaunchDocument, AStartThatFailsIsReportedAsNotStarted) {
     sim::SimLauncher launcher;

@@ -139,8 +139,38 @@ INSTANTIATE_TEST_SUITE_P(Messages, CallbackMessage,
                                          MessageCase{"LeftDouble", 0x203, true, false},
                                          MessageCase{"RightDown", 0x204, false, true},
                                          MessageCase{"RightUp", 0x205, false, false},
-                                         MessageCase{"MiddleDown", 0x207, false, false}),
+                                         MessageCase{"MiddleDown", 0x207, false, false},
+                                         MessageCase{"HorizontalWheel", 0x20E, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The shell's other events come through the icon's callback too; with "close the tray when
+// the pointer passes" on, taking one for movement would close the tray by itself.
+TEST(CallbackMessage, EventsThatAreNoMouseMessageAreIgnored) {
+    const struct {
+        const char* name;
+        std::uint32_t message;
+    } rows[] = {
+        {"balloon shown (NIN_BALLOONSHOW)", 0x402},
+        {"balloon hidden (NIN_BALLOONHIDE)", 0x403},
+        {"balloon timed out (NIN_BALLOONTIMEOUT)", 0x404},
+        {"balloon clicked (NIN_BALLOONUSERCLICK)", 0x405},
+        {"keyboard selection (NIN_SELECT)", 0x400},
+        {"keyboard context menu (WM_CONTEXTMENU)", 0x7B},
+        {"just below the mouse messages", 0x1FF},
+        {"just above the mouse messages", 0x20F},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        sim::SimMachine sm;
+        sm.drives.add("D:\\");
+        App& app = sm.startApp();
+        app.state.AutoCloseMouse = true;
+        app.onTrayCallback(row.message);
+        EXPECT_TRUE(sm.drives.doorCommands.empty()) << "no tray movement";
+        EXPECT_TRUE(sm.shell.menus.empty());
+        EXPECT_FALSE(app.Timer2.Enabled()) << "the disc watch is not re-armed";
+    }
+}
 
 TEST(UnlockMenu, CancelDoesNothing) {
     sim::SimMachine sm;

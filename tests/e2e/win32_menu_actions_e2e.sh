@@ -27,6 +27,9 @@ quiet_wine reg add 'HKCR\OrvaneProbeDocument\shell\open\command' /ve \
     /d '"C:\Program Files\Arg Probe\probe.exe" "%1"' /f >/dev/null
 # Every menu entry shown, whatever an earlier run ticked.
 quiet_wine reg delete 'HKCU\Software\Orvane\HideMenu' /f >/dev/null
+# The relay trace shows only the program's process starts, with their flags.
+quiet_wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /d CreateProcessA /f \
+    >/dev/null
 restart_wineserver
 
 # ---- helpers on the running program -------------------------------------------------------
@@ -57,7 +60,7 @@ hide_explore_stored() {
 }
 
 runlog="$artifacts/win32_menu_actions_run.log"
-(cd "$home" && WINEDEBUG=+menu,+tooltips,+process exec wine orvane.exe >"$runlog" 2>&1) &
+(cd "$home" && WINEDEBUG=+menu,+tooltips,+process,+relay exec wine orvane.exe >"$runlog" 2>&1) &
 if wait_for 40 docked; then pass "icon docked in trayer"; else
     fail "icon docked in trayer"; exit 1; fi
 sleep 3  # the start-up spin ends and trayer settles the icon's place
@@ -98,6 +101,10 @@ if wait_for 15 probe_logged; then
     check "the probe received exactly one argument" grep -qx 'argc: 2' "$probe_dir/probe.exe.log"
     check "that argument is the full Help.htm path" \
         grep -qxF 'arg1: C:\Program Files\Orvane\Help.htm' "$probe_dir/probe.exe.log"
+    # CREATE_DEFAULT_ERROR_MODE (0x04000000) in the flags, the sixth argument: the page's
+    # program does not inherit the tray program's quiet error mode.
+    check "the page's program starts with the system's default error mode" \
+        sh -c "tail -n +$n '$runlog' | grep -a 'Call KERNEL32.CreateProcessA(' | grep -q ',04000000,'"
 else
     fail "Help starts the program that .htm is associated with"
 fi
@@ -107,8 +114,9 @@ n=$(lines)
 open_menu "$n"
 xdotool key Down Return
 # "E:\" quoted: the backslash before the closing quote is doubled, so the argument is E:\.
+# The bare name comes from the system folder first, as Windows looks for it.
 check "Explore CD starts Explorer.exe with \"E:\\\\\" as its one argument" \
-    wait_for 10 log_grows_with 'app L"C:\\windows\\Explorer.exe" cmdline L"Explorer.exe \"E:\\\\\""' "$n"
+    wait_for 10 log_grows_with 'app L"C:\\windows\\system32\\Explorer.exe" cmdline L"Explorer.exe \"E:\\\\\""' "$n"
 check "the explorer opens the disc's window \"$label (E:)\"" \
     wait_for 20 window_named "^$label \\(E:\\)\$"
 xdotool search --onlyvisible --name "^$label \\(E:\\)\$" windowclose >/dev/null 2>&1

@@ -76,7 +76,7 @@ check "the winmm.dll beside the program is not loaded" sh -c "! [ -e '$home/winm
 check "the door command reaches the multimedia commands" \
     wait_for 10 log_grows_with 'Door Closed' "$m"
 
-# ---- Explore CD starts the Windows folder's explorer -------------------------------------
+# ---- Explore CD starts the system's explorer (the system folder's, as Windows looks) -----
 # The first disc watch tick (about 10 s after start) finds the disc; until then the menu's
 # Explore CD has nothing to open.
 disc_known=false
@@ -91,9 +91,9 @@ done
 check "the disc watch found the disc" $disc_known
 n=$(lines)
 xdotool key Down Return
-check "Explore CD names the Windows folder's explorer and keeps its command line" \
+check "Explore CD names the system folder's explorer and keeps its command line" \
     wait_for 15 log_grows_with \
-    'app L"C:\\windows\\Explorer.exe" cmdline L"Explorer.exe \"E:\\\\\""' "$n"
+    'app L"C:\\windows\\system32\\Explorer.exe" cmdline L"Explorer.exe \"E:\\\\\""' "$n"
 check "the explorer opens the disc's window \"$label (E:)\"" \
     wait_for 20 window_named "^$label \\(E:\\)\$"
 xdotool search --onlyvisible --name "^$label \\(E:\\)\$" windowclose >/dev/null 2>&1

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks a Windows application manifest (as wrestool extracts it): it runs as the invoker,
-names the supported Windows versions, is system DPI aware and asks for Common Controls 6.
+names the supported Windows versions, is system DPI aware, runs its narrow calls in UTF-8 and
+asks for Common Controls 6.
 Prints one line per check; exits 1 when any fails.
 Usage: manifest_check.py FILE VERSION"""
 import sys
@@ -10,6 +11,7 @@ V1 = "{urn:schemas-microsoft-com:asm.v1}"
 V3 = "{urn:schemas-microsoft-com:asm.v3}"
 COMPAT = "{urn:schemas-microsoft-com:compatibility.v1}"
 DPI2005 = "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}"
+SETTINGS2019 = "{http://schemas.microsoft.com/SMI/2019/WindowsSettings}"
 WINDOWS = {
     "Vista": "{e2011457-1546-43c5-a5fe-008deee3d3f0}",
     "7": "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",
@@ -39,6 +41,9 @@ def main():
         check(f"names Windows {name} as supported", guid in ids)
     aware = [e.text.strip() for e in root.iter(DPI2005 + "dpiAware")]
     check("is system DPI aware", aware == ["true"])
+    # Only this namespace is read by the system; the element in any other is ignored.
+    pages = [e.text.strip() for e in root.iter(SETTINGS2019 + "activeCodePage")]
+    check("runs its narrow calls in UTF-8 (activeCodePage)", pages == ["UTF-8"])
     controls = [
         e for e in root.iter(V1 + "assemblyIdentity")
         if e.get("name") == "Microsoft.Windows.Common-Controls"

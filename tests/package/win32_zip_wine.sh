@@ -40,10 +40,9 @@ python3 "$here/version_info.py" "$work/version.bin" >"$work/version.txt"
 sed 's/^/  version: /' "$work/version.txt"
 for line in "FixedFileVersion=$version.0" "FixedProductVersion=$version.0" \
             "ProductVersion=$version" "FileVersion=$version" "ProductName=Orvane" \
-            "OriginalFilename=orvane.exe"; do
+            "OriginalFilename=orvane.exe" "FileDescription=Orvane"; do
     check "version resource: $line" grep -qxF "$line" "$work/version.txt"
 done
-check "version resource: a description" grep -q '^FileDescription=Orvane' "$work/version.txt"
 
 wrestool -x --raw -t 24 "$exe" >"$work/manifest.xml" 2>/dev/null
 if python3 "$here/manifest_check.py" "$work/manifest.xml" "$version"; then

@@ -41,6 +41,9 @@ void App::onTimer(TimerId id) {
     }
 }
 
+// The window messages of the mouse, WM_MOUSEFIRST to WM_MOUSELAST (the horizontal wheel).
+constexpr std::uint32_t kMouseFirst = 0x0200, kMouseLast = 0x020E;
+
 // The button state from the mouse message that the icon's callback carries: a press or
 // double-click of the left button gives 1, of the right button 2, of the middle button 4,
 // anything else (movement, releases) 0.
@@ -60,6 +63,11 @@ void App::onTrayCallback(std::uint32_t mouseMessage) {
     // Once the program is on its way out, clicks are no longer acted on: the exit has
     // already begun and a second one must not start inside its waits.
     if (!started_ || ended_ || shuttingDown_) return;
+    // The shell sends the balloon's own events (shown, hidden, timed out, clicked: 0x402 to
+    // 0x405) and keyboard selection through the same callback. Only mouse messages are the
+    // pointer over the icon; taking the rest for movement would close the tray as a
+    // balloon appears after an eject.
+    if (mouseMessage < kMouseFirst || mouseMessage > kMouseLast) return;
     HandleButtons(ButtonStateOf(mouseMessage));
 }
 

@@ -29,6 +29,8 @@ public:
     // ---- Events (the program's main starts it; the port calls the rest) ------------------
     void start();              // the window's load: start-up sequence
     void shutdown() override;  // Exit, log-off or shut-down
+    void sessionEnding() override;
+    void sessionEndCancelled() override;
     void onTimer(TimerId id) override;
     void onTrayCallback(std::uint32_t mouseMessage) override;
     void onMenuCommand(MenuItemId id, int index) override;
@@ -95,8 +97,13 @@ private:
     void onTimer7();  // tray/animation.cpp
     void FrameAdvance();
 
+    // How far the drive work of an announced session end has come.
+    enum class SessionEnd { None, Running, Done };
+
     bool started_ = false;
     bool shuttingDown_ = false;
+    SessionEnd sessionEnd_ = SessionEnd::None;
+    bool sessionEndCancelled_ = false;  // cancelled while its drive work still ran
     bool ended_ = false;
     std::unique_ptr<PropertiesPresenter> dialog_;
 };

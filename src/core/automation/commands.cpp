@@ -21,7 +21,7 @@ void IgnoringFailure(Launch&& launch) {
     }
 }
 
-// Windows finds the document's program in the association registry and starts its command
+// Windows finds the document's program through its associations and starts its command
 // line; a desktop with device paths has a library of its own that picks the application and
 // passes the document on unchanged, with no command line to quote.
 void OpenDocument(Machine& m, const std::string& document) {

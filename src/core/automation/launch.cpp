@@ -81,14 +81,25 @@ std::string BuildDocumentCommand(const std::string& commandTemplate, const std::
     return command;
 }
 
+std::string OpenCommandTemplate(Launcher& launcher, const std::string& extension) {
+    // The association service knows the user's own choice, which the class registry does
+    // not show, and commands that the registry stores in other forms.
+    if (std::optional<std::string> command = launcher.associatedOpenCommand(extension)) {
+        return *command;
+    }
+    const std::string className = QueryRegValue(launcher, extension, "");
+    if (className.empty()) return {};
+    return QueryRegValue(launcher, className + "\\shell\\open\\command", "");
+}
+
 bool LaunchDocument(Launcher& launcher, const std::string& document) {
     const std::string extension = "." + GetFileExtension(document);
-    if (extension == ".") return false;
-    const std::string className = QueryRegValue(launcher, extension, "");
-    if (className.empty()) return false;
-    const std::string commandTemplate =
-        QueryRegValue(launcher, className + "\\shell\\open\\command", "");
-    if (commandTemplate.empty()) return false;
+    // A dot in a folder's name gives no type: nothing can say what would open it.
+    if (extension == "." || extension.find_first_of("\\/") != std::string::npos) return false;
+    const std::string commandTemplate = OpenCommandTemplate(launcher, extension);
+    // No command line to build (no class, or a class served by a shell handler alone): the
+    // system's own document opening still finds the program.
+    if (commandTemplate.empty()) return launcher.openDocument(document);
     return launcher.startProcess(BuildDocumentCommand(commandTemplate, document),
                                  WindowState::MaximizedFocused);
 }

@@ -22,8 +22,13 @@ std::string QueryRegValue(Launcher& launcher, const std::string& subKey,
 // or, with no marker, a blank and the document are appended. A document holding a blank
 // is put in quotation marks, except at a marker the template already quotes ("%1").
 std::string BuildDocumentCommand(const std::string& commandTemplate, const std::string& document);
-// Starts the open command of the document's class, maximized. True when a command was
-// started; false for no extension, class or command, or when it could not be started.
+// The open command template for documents with `extension` (".htm"): the association
+// service's answer when the launcher has one, else the class's command from the registry;
+// empty when none is found.
+std::string OpenCommandTemplate(Launcher& launcher, const std::string& extension);
+// Starts the open command of the document's type, maximized; with no command found, asks
+// the launcher to open the document itself. True when something was started; false for no
+// extension, or when nothing could be started.
 bool LaunchDocument(Launcher& launcher, const std::string& document);
 // A command-line argument in double quotes, by the rules Windows programs split their
 // command line with: backslashes before a quote or the end are doubled, quotes escaped.

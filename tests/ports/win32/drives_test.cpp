@@ -109,7 +109,8 @@ TEST_F(Win32DrivesTest, LockOnDeviceThatCannotBeOpenedFails) {
 }
 
 // Labels are cut by characters; in a double-byte code page (932 here) a lead byte and the
-// byte after it are one character, in a single-byte one (1252) every byte is one.
+// byte after it are one character, in a single-byte one (1252) every byte is one, and in
+// UTF-8 (65001, the code page the manifest asks for) a whole sequence is one.
 TEST(AnsiCharacters, ADoubleByteCharacterIsOneCharacter) {
     const struct {
         const char* name;
@@ -126,6 +127,15 @@ TEST(AnsiCharacters, ADoubleByteCharacterIsOneCharacter) {
         {"a lead byte at the end stands alone", 932, "AB\x93", {"A", "B", "\x93"}},
         {"single-byte katakana", 932, "\xB1\xB2", {"\xB1", "\xB2"}},
         {"every byte of a single-byte code page", 1252, "\x93\xFA", {"\x93", "\xFA"}},
+        // U+5F20 U+4F1F, two three-byte sequences, then a four-byte one (U+1F4BF).
+        {"UTF-8: whole sequences",
+         65001,
+         "\xE5\xBC\xA0\xE4\xBC\x9F"
+         "A\xF0\x9F\x92\xBF",
+         {"\xE5\xBC\xA0", "\xE4\xBC\x9F", "A", "\xF0\x9F\x92\xBF"}},
+        {"UTF-8: a two-byte sequence (U+00E9)", 65001, "\xC3\xA9x", {"\xC3\xA9", "x"}},
+        {"UTF-8: a sequence cut short at the end", 65001, "A\xE5\xBC", {"A", "\xE5", "\xBC"}},
+        {"UTF-8: a stray continuation byte", 65001, "\xA0Z", {"\xA0", "Z"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -63,4 +63,10 @@ if(TARGET orvane)
                    $<TARGET_FILE:orvane> $<TARGET_FILE:orvane_win32_window_message>
                    ${CMAKE_BINARY_DIR}/wineprefix-shell ${CMAKE_BINARY_DIR}/artifacts)
   set_tests_properties(win32_shell_messages_e2e PROPERTIES TIMEOUT 300)
+  # The session's end: the announcement, a refusal and the end itself, with the calls traced.
+  add_test(NAME win32_session_end_e2e
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/win32_session_end_e2e.sh
+                   $<TARGET_FILE:orvane> $<TARGET_FILE:orvane_win32_window_message>
+                   ${CMAKE_BINARY_DIR}/wineprefix-session ${CMAKE_BINARY_DIR}/artifacts)
+  set_tests_properties(win32_session_end_e2e PROPERTIES TIMEOUT 300)
 endif()

@@ -6,8 +6,10 @@
 #include <windows.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/automation/launch.h"
 #include "registry_fixture.h"
@@ -200,6 +202,152 @@ TEST_F(LauncherTest, BareProgramNameRunsOnlyFromTheSystemOrPathFolders) {
     }
     RemoveDirectoryA(current.c_str());
     RemoveDirectoryA(onPath.c_str());
+}
+
+// One test scratch folder under the temporary folder, removed with what it holds.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& tag) {
+        char temp[MAX_PATH] = {};
+        GetTempPathA(MAX_PATH, temp);
+        path = std::string(temp) + "orvane-" + tag + "-" + std::to_string(GetCurrentProcessId());
+        CreateDirectoryA(path.c_str(), nullptr);
+    }
+    ~ScratchFolder() {
+        for (auto it = files.rbegin(); it != files.rend(); ++it) DeleteWhenFree(*it);
+        for (auto it = folders.rbegin(); it != folders.rend(); ++it) RemoveDirectoryA(it->c_str());
+        RemoveDirectoryA(path.c_str());
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    std::string folder(const std::string& name) {
+        const std::string made = path + "\\" + name;
+        CreateDirectoryA(made.c_str(), nullptr);
+        folders.push_back(made);
+        return made;
+    }
+    // A copy of this test program at `target`, to be started and report itself.
+    bool copyOfSelf(const std::string& target) {
+        files.push_back(target);
+        return CopyFileA(SelfPath().c_str(), target.c_str(), FALSE) != FALSE;
+    }
+    // A started copy may still be ending; its file goes once it has.
+    static void DeleteWhenFree(const std::string& file) {
+        for (int k = 0; k < 300 && !DeleteFileA(file.c_str()) &&
+                        GetFileAttributesA(file.c_str()) != INVALID_FILE_ATTRIBUTES;
+             ++k) {
+            Sleep(100);
+        }
+    }
+    std::string path;
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+};
+
+std::string SelfLine(const std::string& report) {
+    const std::size_t at = report.find("self=");
+    if (at == std::string::npos) return {};
+    return report.substr(at + 5, report.find('\n', at) - at - 5);
+}
+
+TEST_F(LauncherTest, UnquotedProgramPathWithBlanksRunsTheLongestExistingProgram) {
+    // "<scratch>\Tools Dir\viewer.exe ..." unquoted, with "<scratch>\Tools.exe" lying there
+    // too: CreateProcessA alone would run the latter.
+    ScratchFolder scratch("blankpath");
+    const std::string viewer = scratch.folder("Tools Dir") + "\\viewer.exe";
+    ASSERT_TRUE(scratch.copyOfSelf(viewer));
+    ASSERT_TRUE(scratch.copyOfSelf(scratch.path + "\\Tools.exe"));
+    const struct {
+        const char* name;
+        std::string program;  // as the command line names it
+    } rows[] = {
+        {"with its extension", viewer},
+        {"without its extension", viewer.substr(0, viewer.size() - 4)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string report = FreshReportPath("blankpath");
+        const std::string command = row.program + " --report-start \"" + report + "\" one";
+        ASSERT_TRUE(launcher.startProcess(command, WindowState::NormalFocused));
+        const std::string text = WaitForReport(report);
+        EXPECT_EQ(CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, SelfLine(text).c_str(), -1,
+                                 viewer.c_str(), -1),
+                  CSTR_EQUAL)
+            << text;
+        // Its own arguments arrive as they were written, the program path not split.
+        EXPECT_NE(text.find("\narg=one\n"), std::string::npos) << text;
+        DeleteFileA(report.c_str());
+    }
+}
+
+TEST_F(LauncherTest, BareNameComesFromTheSystemFolderBeforeTheWindowsFolder) {
+    char windows[MAX_PATH] = {};
+    char system[MAX_PATH] = {};
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    GetSystemDirectoryA(system, MAX_PATH);
+    const std::string name = "orvanebareorder" + std::to_string(GetCurrentProcessId());
+    const std::string inWindows = std::string(windows) + "\\" + name + ".exe";
+    const std::string inSystem = std::string(system) + "\\" + name + ".exe";
+    ASSERT_TRUE(CopyFileA(SelfPath().c_str(), inWindows.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(SelfPath().c_str(), inSystem.c_str(), FALSE));
+    const std::string report = FreshReportPath("bareorder");
+    EXPECT_TRUE(launcher.startProcess(name + " --report-start \"" + report + "\"",
+                                      WindowState::NormalFocused));
+    const std::string text = WaitForReport(report);
+    // A 32-bit program on 64-bit Windows sees the system folder under its real name.
+    char wow64[MAX_PATH] = {};
+    const UINT wowLength = GetSystemWow64DirectoryA(wow64, MAX_PATH);
+    const std::string inWow64 = std::string(wow64, wowLength) + "\\" + name + ".exe";
+    const auto same = [](const std::string& a, const std::string& b) {
+        return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.c_str(), -1, b.c_str(), -1) ==
+               CSTR_EQUAL;
+    };
+    const std::string started = SelfLine(text);
+    EXPECT_TRUE(same(started, inSystem) || (wowLength > 0 && same(started, inWow64))) << text;
+    EXPECT_FALSE(same(started, inWindows)) << text;
+    DeleteFileA(report.c_str());
+    ScratchFolder::DeleteWhenFree(inWindows);
+    ScratchFolder::DeleteWhenFree(inSystem);
+}
+
+TEST_F(LauncherTest, TheAssociationServiceGivesTheOpenCommandExpanded) {
+    // Stored as an expandable string naming its program through a variable, as installers
+    // write it; the class registry alone refuses that type.
+    SetEnvironmentVariableA("ORVANE_TEST_PROGRAM", SelfPath().c_str());
+    const std::string report = FreshReportPath("assoc");
+    WriteRaw(HKEY_CLASSES_ROOT, kExt, "", REG_SZ, kClass + '\0');
+    WriteRaw(HKEY_CLASSES_ROOT, kClass + "\\shell\\open\\command", "", REG_EXPAND_SZ,
+             "\"%ORVANE_TEST_PROGRAM%\" --report-start \"" + report + "\" \"%1\"" + '\0');
+    const std::optional<std::string> command = launcher.associatedOpenCommand(kExt);
+    ASSERT_TRUE(command.has_value());
+    EXPECT_EQ(*command, "\"" + SelfPath() + "\" --report-start \"" + report + "\" \"%1\"");
+    EXPECT_EQ(launcher.associatedOpenCommand(".orvanenosuchext"), std::string());
+    // End to end through the core: the page opens, maximized, as one argument.
+    ASSERT_TRUE(LaunchDocument(launcher, "C:\\Help Folder\\Help" + kExt));
+    const std::string text = WaitForReport(report);
+    EXPECT_NE(text.find("show=3\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("arg=C:\\Help Folder\\Help" + kExt + "\n"), std::string::npos) << text;
+    DeleteFileA(report.c_str());
+    SetEnvironmentVariableA("ORVANE_TEST_PROGRAM", nullptr);
+}
+
+TEST_F(LauncherTest, TheShellOpensADocumentMaximized) {
+    ScratchFolder scratch("shellopen");
+    const std::string document = scratch.path + "\\page" + kExt;
+    HANDLE file =
+        CreateFileA(document.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    scratch.files.push_back(document);
+    const std::string report = FreshReportPath("shellopen");
+    WriteRaw(HKEY_CLASSES_ROOT, kExt, "", REG_SZ, kClass + '\0');
+    WriteRaw(HKEY_CLASSES_ROOT, kClass + "\\shell\\open\\command", "", REG_SZ,
+             "\"" + SelfPath() + "\" --report-start \"" + report + "\" \"%1\"" + '\0');
+    ASSERT_TRUE(launcher.openDocument(document));
+    const std::string text = WaitForReport(report);
+    EXPECT_NE(text.find("show=3\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("arg=" + document + "\n"), std::string::npos) << text;
+    DeleteFileA(report.c_str());
 }
 
 TEST_F(LauncherTest, ProgramFolderAndNameDescribeThisExecutable) {

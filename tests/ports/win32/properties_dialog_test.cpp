@@ -71,6 +71,47 @@ protected:
     std::unique_ptr<Win32PropertiesView> view;
 };
 
+// The window is sized around the client area the controls need, so a taller caption (a
+// larger font, another theme) makes the window taller instead of cutting off the buttons.
+TEST(Win32DialogSize, EveryControlShowsWhateverTheCaptionHeight) {
+    NONCLIENTMETRICSA original{};
+    original.cbSize = sizeof original;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof original, &original, 0));
+    const struct {
+        const char* name;
+        int captionHeight;
+    } rows[] = {
+        {"the system's caption", original.iCaptionHeight},
+        {"a caption of 60 pixels", 60},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        NONCLIENTMETRICSA metrics = original;
+        metrics.iCaptionHeight = row.captionHeight;
+        ASSERT_TRUE(SystemParametersInfoA(SPI_SETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+        HWND owner = MakeOwner();
+        Win32EventLoop loop(owner);
+        sim::RecordingPropertiesEvents events;
+        {
+            Win32PropertiesView view(GetModuleHandleA(nullptr), owner, loop, events);
+            ASSERT_NE(view.window(), nullptr);
+            RECT client{};
+            GetClientRect(view.window(), &client);
+            for (const ControlPlace& place : kControls) {
+                SCOPED_TRACE(place.text);
+                RECT r{};
+                GetWindowRect(view.control(place.id), &r);
+                MapWindowPoints(nullptr, view.window(), reinterpret_cast<POINT*>(&r), 2);
+                EXPECT_GE(r.left, client.left);
+                EXPECT_LE(r.right, client.right);
+                EXPECT_LE(r.bottom, client.bottom) << "cut off at the bottom";
+            }
+        }
+        DestroyWindow(owner);
+    }
+    SystemParametersInfoA(SPI_SETNONCLIENTMETRICS, sizeof original, &original, 0);
+}
+
 TEST_F(Win32DialogTest, ValuesSetByTheProgramRaiseNoEvents) {
     struct Row {
         const char* name;

@@ -14,6 +14,9 @@
 #include "ports/win32/tray/tray_icon.h"
 #include "sim/sim_machine.h"
 
+// The balloon events, declared once windows.h (above, through the port) is in.
+#include <shellapi.h>
+
 namespace orv::w32 {
 namespace {
 
@@ -63,6 +66,54 @@ TEST_F(TrayWindowTest, OnlyCallbacksOfIconOneReachTheProgram) {
         click(row.iconId, WM_LBUTTONUP);
         EXPECT_EQ(!sm.drives.doorCommands.empty(), row.opensTray);
     }
+}
+
+// The shell sends the balloon's events through the icon's callback whatever the icon's
+// version; with "close the tray when the pointer passes" on, none of them may move the tray.
+TEST_F(TrayWindowTest, BalloonEventsMoveNoTray) {
+    app->state.AutoCloseMouse = true;
+    const struct {
+        const char* name;
+        LPARAM message;
+    } rows[] = {
+        {"NIN_BALLOONSHOW", NIN_BALLOONSHOW},
+        {"NIN_BALLOONHIDE", NIN_BALLOONHIDE},
+        {"NIN_BALLOONTIMEOUT", NIN_BALLOONTIMEOUT},
+        {"NIN_BALLOONUSERCLICK", NIN_BALLOONUSERCLICK},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        sm.drives.doorCommands.clear();
+        click(1, row.message);
+        EXPECT_TRUE(sm.drives.doorCommands.empty());
+    }
+    // The pointer itself still closes it.
+    click(1, WM_MOUSEMOVE);
+    EXPECT_FALSE(sm.drives.doorCommands.empty());
+}
+
+// The system's session-end messages: the announcement runs the drive work before it is
+// answered yes, a refused end leaves the program as it was, the end itself ends it.
+TEST_F(TrayWindowTest, SessionEndMessagesRunTheDriveWorkAtTheAnnouncement) {
+    const auto lockDrives = [&] {
+        app->onMenuCommand(MenuItemId::LockCD, 0);
+        ASSERT_TRUE(sm.drives.find("D:\\")->locked);
+    };
+    lockDrives();
+    EXPECT_EQ(SendMessageA(shell.window(), WM_QUERYENDSESSION, 0, 0), TRUE);
+    EXPECT_FALSE(sm.drives.find("D:\\")->locked) << "unlocked before the answer";
+    EXPECT_FALSE(sm.loop.ended());
+
+    SendMessageA(shell.window(), WM_ENDSESSION, FALSE, 0);
+    EXPECT_FALSE(sm.loop.ended()) << "a refused end leaves the program running";
+
+    lockDrives();
+    EXPECT_EQ(SendMessageA(shell.window(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+    EXPECT_FALSE(sm.drives.find("D:\\")->locked) << "a second announcement works again";
+    const std::uint64_t before = sm.loop.now();
+    SendMessageA(shell.window(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_TRUE(sm.loop.ended());
+    EXPECT_EQ(sm.loop.now(), before) << "no wait is left for the end itself";
 }
 
 // What the window manager part of the system is asked to do, in order, while the main menu

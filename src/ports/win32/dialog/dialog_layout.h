@@ -60,8 +60,11 @@ enum ControlId : int {
 constexpr int kMenuCheckUpdates = 200;
 constexpr int kMenuHideFirst = 210;  // + HideItem, in the submenu's order
 
-constexpr int kWidthTwips = 6270;
-constexpr int kHeightTwips = 6480;
+// The client area the controls need: Frame1's right edge and the buttons' bottom edge, each
+// with Frame1's own margin of 120 twips beyond it. The window is sized from this, so that
+// however tall the system's caption and frame are, nothing is cut off.
+constexpr int kClientWidthTwips = 120 + 6015 + 120;
+constexpr int kClientHeightTwips = 5640 + 375 + 120;
 constexpr int kFrame1Left = 120;
 constexpr int kFrame1Top = 120;
 

@@ -104,8 +104,14 @@ Win32PropertiesView::Win32PropertiesView(HINSTANCE instance, HWND owner, Win32Ev
         CreateDialogIndirectParamA(instance_, reinterpret_cast<const DLGTEMPLATE*>(tmpl.data()),
                                    owner_, PropertiesDialogProc, reinterpret_cast<LPARAM>(this));
     if (window_ == nullptr) return;
-    SetWindowPos(window_, nullptr, 0, 0, TwipsToPixels(kWidthTwips, dpiX_),
-                 TwipsToPixels(kHeightTwips, dpiY_), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    // The window around the client area the controls need, at this system's caption and
+    // frame sizes.
+    RECT outer{0, 0, TwipsToPixels(kClientWidthTwips, dpiX_),
+               TwipsToPixels(kClientHeightTwips, dpiY_)};
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrA(window_, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrA(window_, GWL_EXSTYLE)));
+    SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
     createControls();
     createTooltips();
     createMoreMenu();

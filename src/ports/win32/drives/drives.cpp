@@ -109,7 +109,28 @@ DiskSpace Win32Drives::diskSpace(const std::string& driveName) {
     return {available.QuadPart, total.QuadPart};
 }
 
+namespace {
+
+// The length of the UTF-8 sequence at `at`: the fewest bytes (up to four) that convert
+// without error, so a sequence cut short or malformed counts its first byte alone.
+std::size_t Utf8CharacterSize(const std::string& text, std::size_t at) {
+    const std::size_t left = text.size() - at;
+    for (std::size_t n = 1; n <= 4 && n <= left; ++n) {
+        if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data() + at,
+                                static_cast<int>(n), nullptr, 0) > 0) {
+            return n;
+        }
+    }
+    return 1;
+}
+
+}  // namespace
+
 std::size_t AnsiCharacterSize(const std::string& text, std::size_t at, unsigned codePage) {
+    // The manifest asks for UTF-8 as the ANSI code page (Windows 10 1903 on), where a
+    // character takes up to four bytes and IsDBCSLeadByteEx knows none of them.
+    if (codePage == CP_ACP) codePage = GetACP();
+    if (codePage == CP_UTF8) return Utf8CharacterSize(text, at);
     const BYTE lead = static_cast<BYTE>(text[at]);
     return IsDBCSLeadByteEx(codePage, lead) && at + 1 < text.size() ? 2 : 1;
 }

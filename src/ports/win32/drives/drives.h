@@ -16,12 +16,14 @@ public:
     void moveTray(const DoorCommand& command) override;
     bool setMediaLock(const std::string& devicePath, bool prevent) override;
     DiskSpace diskSpace(const std::string& driveName) override;
-    // Labels are in the ANSI code page, where a double-byte character is one character.
+    // Labels are in the ANSI code page, where a double-byte character, or a UTF-8 sequence
+    // when that code page is UTF-8, is one character.
     std::size_t characterSize(const std::string& text, std::size_t at) const override;
 };
 
-// The size of the character at `at` in code page `codePage`: 2 for a lead byte followed
-// by its second byte, else 1.
+// The size of the character at `at` in code page `codePage` (CP_ACP: the process's ANSI
+// code page): in UTF-8 (65001) the length of a well-formed sequence; else 2 for a lead byte
+// followed by its second byte; 1 for any other byte.
 std::size_t AnsiCharacterSize(const std::string& text, std::size_t at, unsigned codePage);
 
 }  // namespace orv::w32

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <vector>
 
 namespace orv::w32 {
@@ -52,10 +53,11 @@ bool IsAbsoluteFolder(const std::string& folder) {
     return driveRoot || share;
 }
 
-// The folders a bare program name may come from: the Windows folder (where the explorer
-// lives), the system folder, then the absolute folders of PATH, in that order.
+// The folders a bare program name may come from: the system folder, the Windows folder
+// (where the explorer lives), then the absolute folders of PATH, in the order Windows itself
+// searches them.
 std::vector<std::string> TrustedFolders() {
-    std::vector<std::string> folders{WindowsFolder(), SystemFolder()};
+    std::vector<std::string> folders{SystemFolder(), WindowsFolder()};
     const DWORD size = GetEnvironmentVariableA("PATH", nullptr, 0);
     if (size > 0) {
         std::string path(size, '\0');
@@ -90,6 +92,47 @@ std::string ProgramWord(const std::string& commandLine) {
     return commandLine.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+bool IsFile(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// An unquoted command line whose program path holds blanks ("C:\Tools Dir\viewer.exe %1",
+// as some associations are stored): CreateProcessA would try "C:\Tools" first and run
+// "C:\Tools.exe" when one lies there. Here the longest stretch up to a blank (or the whole
+// line) that names an existing program wins, ".exe" added where it has no extension.
+// Returns that program and the command line with it in quotation marks, so the program's
+// own arguments split as they should; nothing when the line is quoted, names no absolute
+// path with a blank, or no stretch names a program.
+struct ResolvedProgram {
+    std::string program;
+    std::string commandLine;
+};
+std::optional<ResolvedProgram> ResolveUnquotedPath(const std::string& commandLine) {
+    const std::size_t start = commandLine.find_first_not_of(" \t");
+    if (start == std::string::npos || commandLine[start] == '"') return std::nullopt;
+    const bool absolute = commandLine.compare(start, 2, "\\\\") == 0 ||
+                          (commandLine.size() >= start + 3 && commandLine[start + 1] == ':' &&
+                           (commandLine[start + 2] == '\\' || commandLine[start + 2] == '/'));
+    if (!absolute || commandLine.find_first_of(" \t", start) == std::string::npos) {
+        return std::nullopt;
+    }
+    for (std::size_t end = commandLine.size(); end > start;
+         end = commandLine.find_last_of(" \t", end - 1)) {
+        if (end == std::string::npos) break;
+        const std::string stretch = commandLine.substr(start, end - start);
+        const std::size_t slash = stretch.find_last_of("\\/");
+        const bool hasExtension =
+            stretch.find('.', slash == std::string::npos ? 0 : slash) != std::string::npos;
+        for (const std::string& candidate :
+             {stretch, hasExtension ? std::string() : stretch + ".exe"}) {
+            if (candidate.empty() || !IsFile(candidate)) continue;
+            return ResolvedProgram{candidate, '"' + stretch + '"' + commandLine.substr(end)};
+        }
+    }
+    return std::nullopt;
+}
+
 bool IsBareName(const std::string& word) {
     return !word.empty() && word.find_first_of("\\/:") == std::string::npos;
 }
@@ -102,10 +145,7 @@ std::string FindTrustedProgram(const std::string& name) {
         char found[MAX_PATH] = {};
         const DWORD n = SearchPathA(folder.c_str(), name.c_str(), ".exe", MAX_PATH, found, nullptr);
         if (n == 0 || n >= MAX_PATH) continue;
-        const DWORD attributes = GetFileAttributesA(found);
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-            return std::string(found, n);
-        }
+        if (IsFile(found)) return std::string(found, n);
     }
     return {};
 }
@@ -113,8 +153,14 @@ std::string FindTrustedProgram(const std::string& name) {
 }  // namespace
 
 bool Win32Launcher::startProcess(const std::string& commandLine, WindowState state) {
+    std::string command = commandLine;
+    std::string program;
+    if (std::optional<ResolvedProgram> resolved = ResolveUnquotedPath(commandLine)) {
+        program = resolved->program;
+        command = resolved->commandLine;
+    }
     // CreateProcessA may write into the command line, so it gets a copy of its own.
-    std::vector<char> line(commandLine.begin(), commandLine.end());
+    std::vector<char> line(command.begin(), command.end());
     line.push_back('\0');
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
@@ -123,15 +169,16 @@ bool Win32Launcher::startProcess(const std::string& commandLine, WindowState sta
     // A bare name is looked up in the trusted folders only, and the program found is named
     // outright; the command line itself goes to it unchanged. A name none of them holds is
     // not started at all. Paths are left to CreateProcessA as they are.
-    std::string program;
-    const std::string word = ProgramWord(commandLine);
-    if (IsBareName(word)) {
+    const std::string word = ProgramWord(command);
+    if (program.empty() && IsBareName(word)) {
         program = FindTrustedProgram(word);
         if (program.empty()) return false;
     }
+    // This program fails critical errors quietly (its disc watch reads empty drives); what
+    // it starts gets the system's usual error mode, not that one.
     PROCESS_INFORMATION process{};
     if (!CreateProcessA(program.empty() ? nullptr : program.c_str(), line.data(), nullptr, nullptr,
-                        FALSE, 0, nullptr, nullptr, &startup, &process)) {
+                        FALSE, CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr, &startup, &process)) {
         return false;
     }
     // We never wait for what we started; holding its handles would only leak them.

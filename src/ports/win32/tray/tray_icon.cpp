@@ -1,11 +1,13 @@
 // The hidden main window's procedure and the tray icon calls. Every message is translated
 // into one core event; the only state kept here is what re-adding the icon after a restart
-// of the shell needs.
+// of the shell needs. The session's end: the announcement (WM_QUERYENDSESSION) runs the
+// exit's drive work, the end itself (WM_ENDSESSION) what is left.
 #include "ports/win32/tray/tray_icon.h"
 
 #include <shellapi.h>
 
 #include <cstring>
+#include <string>
 
 #include "core/tray/tray_icon.h"
 #include "ports/win32/event_loop.h"
@@ -16,6 +18,20 @@ namespace orv::w32 {
 namespace {
 
 constexpr char kWindowClass[] = "OrvaneHiddenMain";
+
+// Vista-era calls of user32, looked up at run time so that the program still starts on
+// systems without them.
+using ChangeWindowMessageFilterExFn = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+using ShutdownBlockReasonCreateFn = BOOL(WINAPI*)(HWND, LPCWSTR);
+using ShutdownBlockReasonDestroyFn = BOOL(WINAPI*)(HWND);
+constexpr DWORD kMessageFilterAllow = 1;  // MSGFLT_ALLOW
+
+template <typename Fn>
+Fn User32Function(const char* name) {
+    HMODULE user32 = GetModuleHandleA("user32.dll");
+    if (user32 == nullptr) return nullptr;
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(user32, name)));
+}
 
 }  // namespace
 
@@ -38,6 +54,14 @@ Win32TrayShell::Win32TrayShell(HINSTANCE instance, const Pictures& pictures) : p
     window_ = CreateWindowExA(WS_EX_TOOLWINDOW, kWindowClass, "Orvane", WS_POPUP, 0, 0, 0, 0,
                               nullptr, nullptr, instance, this);
     taskbarCreated_ = RegisterWindowMessageA("TaskbarCreated");
+    // Run elevated, the program sits above the shell's integrity level, and the system
+    // drops the shell's restart broadcast unless this window lets it through.
+    if (const auto allow =
+            User32Function<ChangeWindowMessageFilterExFn>("ChangeWindowMessageFilterEx")) {
+        if (window_ != nullptr && taskbarCreated_ != 0) {
+            allow(window_, taskbarCreated_, kMessageFilterAllow, nullptr);
+        }
+    }
 }
 
 Win32TrayShell::~Win32TrayShell() {
@@ -93,6 +117,24 @@ void Win32TrayShell::showPopupMenu(const Menu& menu, MenuAlign align) {
     TrackPopupAtPointer(window_, menu, align);
 }
 
+void Win32TrayShell::setSessionEndReason(const std::string& reason) {
+    if (reason.empty()) {
+        if (const auto destroy =
+                User32Function<ShutdownBlockReasonDestroyFn>("ShutdownBlockReasonDestroy")) {
+            destroy(window_);
+        }
+        return;
+    }
+    const auto create = User32Function<ShutdownBlockReasonCreateFn>("ShutdownBlockReasonCreate");
+    if (create == nullptr) return;
+    // The call takes UTF-16; the text is in the narrow code page of every other call.
+    const int n = MultiByteToWideChar(CP_ACP, 0, reason.c_str(), -1, nullptr, 0);
+    if (n <= 0) return;
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, reason.c_str(), -1, wide.data(), n);
+    create(window_, wide.c_str());
+}
+
 LRESULT CALLBACK Win32TrayShell::WindowProc(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam) {
     if (message == WM_NCCREATE) {
@@ -130,11 +172,21 @@ LRESULT Win32TrayShell::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 }
             }
             return 0;
-        case WM_QUERYENDSESSION: return TRUE;
+        case WM_QUERYENDSESSION:
+            // The announcement: the exit's drive work runs before the answer goes back. Not
+            // after it: WM_ENDSESSION is sent, and a sent message is handled before any
+            // posted one, so work posted for later would run at the end after all.
+            if (events_ != nullptr) events_->sessionEnding();
+            return TRUE;
         case WM_ENDSESSION:
-            // The whole shutdown runs here, waits included, so it is finished before this
-            // handler returns and the system may end the program.
-            if (wParam != 0 && events_ != nullptr) events_->shutdown();
+            // What is left of the exit runs here, before the system may end the program.
+            if (events_ != nullptr) {
+                if (wParam != 0) {
+                    events_->shutdown();
+                } else {
+                    events_->sessionEndCancelled();
+                }
+            }
             return 0;
         case WM_CLOSE:
             // Closing the main window is the program's exit, as the menu's Exit is.

@@ -34,6 +34,8 @@ public:
     void hideFromTaskList() override;
     void bringToForeground() override;
     void showPopupMenu(const Menu& menu, MenuAlign align) override;
+    // ShutdownBlockReasonCreate on the hidden window (Destroy for the empty text).
+    void setSessionEndReason(const std::string& reason) override;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
