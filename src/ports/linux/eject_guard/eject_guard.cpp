@@ -100,8 +100,10 @@ bool EjectGuarded(const std::string& kernelName, const GuardPaths& paths) {
     const int root =
         ::open(paths.runtimeRoot.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (root < 0) return false;
-    DIR* listing = ::fdopendir(::dup(root));
+    const int copy = ::dup(root);
+    DIR* listing = copy >= 0 ? ::fdopendir(copy) : nullptr;
     if (!listing) {
+        if (copy >= 0) ::close(copy);
         ::close(root);
         return false;
     }
