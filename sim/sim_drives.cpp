@@ -81,12 +81,28 @@ void SimDrives::queryVolume(const std::string& drive, VolumeBuffers& buffers) {
     buffers.flags = 0x80005;
 }
 
-void SimDrives::moveTray(const DoorCommand& command) {
+TrayMove SimDrives::moveTray(const DoorCommand& command) {
     doorCommands.push_back(command);
     Drive* d = resolve(command.drive);
-    if (d == nullptr) return;
-    if (command.open && d->locked) return;  // a locked door stays shut
+    if (d == nullptr) return TrayMove::Now;
+    if (command.open && d->mounted) {
+        pendingOpens.push_back(d->root);
+        return TrayMove::Later;
+    }
+    if (command.open && d->locked) return TrayMove::Now;  // a locked door stays shut
     d->trayOpen = command.open;
+    return TrayMove::Now;
+}
+
+bool SimDrives::finishUnmount(const std::string& root) {
+    const auto pending = std::find(pendingOpens.begin(), pendingOpens.end(), root);
+    Drive* d = find(root);
+    if (pending == pendingOpens.end() || d == nullptr) return false;
+    pendingOpens.erase(pending);
+    d->mounted = false;
+    if (d->locked) return false;
+    d->trayOpen = true;
+    return true;
 }
 
 bool SimDrives::setMediaLock(const std::string& devicePath, bool prevent) {

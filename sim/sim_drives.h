@@ -19,8 +19,9 @@ public:
         std::string label;  // the disc's label when hasDisc
         bool trayOpen = false;
         bool locked = false;
-        bool refusesLock = false;                // the device opens but refuses the request
-        bool unopenable = false;                 // no permission / gone: no request arrives
+        bool refusesLock = false;  // the device opens but refuses the request
+        bool unopenable = false;   // no permission / gone: no request arrives
+        bool mounted = false;      // an open waits for the unmount (finishUnmount) and comes later
         std::optional<std::uint64_t> available;  // space figures of the disc
         std::optional<std::uint64_t> total;
     };
@@ -29,7 +30,7 @@ public:
     std::string logicalDriveStrings(std::uint32_t bufferLength) override;
     std::uint32_t driveType(const std::string& drive) override;
     void queryVolume(const std::string& drive, VolumeBuffers& buffers) override;
-    void moveTray(const DoorCommand& command) override;
+    TrayMove moveTray(const DoorCommand& command) override;
     bool setMediaLock(const std::string& devicePath, bool prevent) override;
     DiskSpace diskSpace(const std::string& driveName) override;
     // UTF-8 sequences, or with doubleByteText the rule of a double-byte ANSI code page: a
@@ -42,6 +43,10 @@ public:
     Drive& disc(const std::string& root, const std::string& label);  // puts a disc in
     Drive* find(const std::string& root);
     void remove(const std::string& root);
+    // The unmount of a drive whose open waits (see Drive::mounted) has finished: the tray
+    // opens unless the door is locked. True when it opened; the test then tells the core,
+    // as a port would.
+    bool finishUnmount(const std::string& root);
     // Makes the listing fail (0 characters written).
     bool listingFails = false;
     // When set, the listing answers with this raw text instead of the drives.
@@ -56,6 +61,7 @@ public:
         bool accepted;
     };
     std::vector<LockRequest> lockRequests;
+    std::vector<std::string> pendingOpens;  // drives whose open waits for an unmount
     std::vector<std::string> volumeQueries;
     std::vector<std::string> spaceQueries;
 

@@ -177,6 +177,11 @@ public:
     // Drive work the port finished late has failed (see DriveWork).
     virtual void onDriveWorkFailed(DriveWork work, const std::string& drive,
                                    const std::string& reason) = 0;
+    // A tray whose opening waited for its disc to be unmounted (TrayMove::Later) has opened:
+    // what follows an eject (the disc watch, the auto-close countdown) starts now, so that
+    // it never runs ahead of the tray. A tray that stayed shut is not reported. Ignored
+    // before the start and once the exit has begun.
+    virtual void onTrayOpened(const std::string& drive) = 0;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -190,6 +195,13 @@ enum class DriveNaming {
 };
 
 constexpr std::uint32_t kDriveCdrom = 5;
+
+// What became of a tray movement.
+enum class TrayMove {
+    Now,    // the request went to the drive during the call (whether it moved or not)
+    Later,  // the disc must be unmounted first: the tray opens later, reported through
+            // CoreEvents::onTrayOpened, or its failure through onDriveWorkFailed
+};
 
 // One tray movement: the drive string as the caller gave it, and the two multimedia
 // command strings the core formed for it. A Windows port sends the strings; a port
@@ -229,9 +241,9 @@ public:
     // Volume query of `drive` into `buffers` (see VolumeBuffers). Result not examined.
     virtual void queryVolume(const std::string& drive, VolumeBuffers& buffers) = 0;
     // Moves a tray. Failures are silent and change nothing, except that a port which must
-    // unmount the disc first may open the tray later, and reports a failure to unmount as
-    // DriveWork::OpenTray (see DriveWork).
-    virtual void moveTray(const DoorCommand& command) = 0;
+    // unmount the disc first opens the tray later (answering TrayMove::Later) and reports a
+    // failure to unmount as DriveWork::OpenTray (see DriveWork).
+    virtual TrayMove moveTray(const DoorCommand& command) = 0;
     // Prevents (true) or allows (false) media removal on the device path ("\\.\D:" or
     // "/dev/sr0"); the lock must outlive the handle used. True only when the device was
     // opened and the request accepted.

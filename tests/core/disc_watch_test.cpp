@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sim/sim_machine.h"
 
@@ -369,6 +370,52 @@ TEST(AutoClose, ADiscFoundByTheWatchStopsTheCountdown) {
     EXPECT_TRUE(f.app->state.DiscPresent);
     EXPECT_FALSE(f.sm.loop.timerEnabled(TimerId::Timer3));
     EXPECT_EQ(TrayCloses(f.sm.drives), 0);
+}
+
+// A mounted disc is unmounted before its tray opens, perhaps behind a password prompt that
+// takes longer than the countdown. The countdown and the watch start when the tray has
+// opened, so the close always comes after the open; a tray that never opened starts
+// nothing. The eject comes before the watch's first look, so the countdown is not stopped
+// by a disc it saw.
+TEST(AutoClose, AnEjectThatWaitsForItsUnmountStartsTheCountdownWhenTheTrayOpens) {
+    struct Row {
+        const char* name;
+        bool unmounted;  // false: the unmount is refused, and the tray stays shut
+    };
+    for (const Row& row : {Row{"unmounted, the tray opens", true}, Row{"unmount refused", false}}) {
+        SCOPED_TRACE(row.name);
+        WatchFixture f("DATA");
+        f.sm.drives.setNaming(DriveNaming::DevicePaths);
+        f.sm.store.set("Settings", "TimerCheck", "01");
+        f.sm.store.set("Settings", "AutoDelay", "3");
+        f.sm.drives.find(kDrive)->mounted = true;
+
+        f.app->onMenuCommand(MenuItemId::EjectPrim, 0);
+        ASSERT_EQ(f.sm.drives.pendingOpens, std::vector<std::string>{kDrive});
+        f.sm.loop.advance(5 * 1000);  // the password prompt
+        EXPECT_FALSE(f.sm.loop.timerEnabled(TimerId::Timer3));
+        EXPECT_EQ(TrayCloses(f.sm.drives), 0) << "a close came before the tray opened";
+
+        if (!row.unmounted) {
+            f.app->onDriveWorkFailed(DriveWork::OpenTray, kDrive, "Not authorized");
+            f.sm.loop.advance(10 * 1000);
+            EXPECT_FALSE(f.sm.loop.timerEnabled(TimerId::Timer3));
+            EXPECT_EQ(TrayCloses(f.sm.drives), 0);
+            continue;
+        }
+        ASSERT_TRUE(f.sm.drives.finishUnmount(kDrive));
+        f.app->onTrayOpened(kDrive);
+        EXPECT_TRUE(f.sm.loop.timerEnabled(TimerId::Timer3));
+        EXPECT_TRUE(f.sm.loop.timerEnabled(TimerId::Timer2));
+        f.sm.loop.advance(3 * 1000 - 1);
+        EXPECT_EQ(TrayCloses(f.sm.drives), 0) << "the countdown started before the tray opened";
+        f.sm.loop.advance(1);
+        ASSERT_EQ(TrayCloses(f.sm.drives), 1);
+        EXPECT_TRUE(f.sm.drives.doorCommands.back().drive == kDrive &&
+                    f.sm.drives.doorCommands[f.sm.drives.doorCommands.size() - 2].open)
+            << "the close follows the open";
+        EXPECT_FALSE(f.sm.drives.find(kDrive)->trayOpen);
+    }
 }
 
 }  // namespace

@@ -49,9 +49,9 @@ struct JournalDrives : DriveSystem {
     }
     std::uint32_t driveType(const std::string& d) override { return inner.driveType(d); }
     void queryVolume(const std::string& d, VolumeBuffers& b) override { inner.queryVolume(d, b); }
-    void moveTray(const DoorCommand& c) override {
+    TrayMove moveTray(const DoorCommand& c) override {
         journal.push_back(std::string(c.open ? "eject " : "close ") + c.drive);
-        inner.moveTray(c);
+        return inner.moveTray(c);
     }
     bool setMediaLock(const std::string& p, bool prevent) override {
         journal.push_back(std::string(prevent ? "lock " : "unlock ") + p);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end test of the one-instance rule of the Linux program on a private X display with
 # an XEmbed tray: a second start leaves quietly with status 0 and no second icon, a lock
-# left by a run that crashed is taken over, and without $XDG_RUNTIME_DIR the rule holds too.
+# left by a run that crashed is taken over, and without $XDG_RUNTIME_DIR the rule holds too,
+# also when another account made Qt's fallback folder under /tmp first.
 # Usage: linux_one_instance_e2e.sh PROGRAM [ARTIFACTS_DIR]
 set -uo pipefail
 
@@ -67,5 +68,27 @@ check "no runtime folder: a second start exits with status 0 (got $SECOND_STATUS
 check "no runtime folder: one icon in the tray ($(docked_count))" test "$(docked_count)" = 1
 kill -TERM "$APP"
 wait_for 10 ended
+
+# ---- No $XDG_RUNTIME_DIR, and Qt's fallback folder belongs to another account ------------
+# Qt then gives no runtime folder at all; the lock goes to the user's cache folder, never to
+# a path built on nothing ("/orvane.lock").
+if [ "$(id -u)" = 0 ]; then
+    export TMPDIR="$WORK/tmp-taken" XDG_CACHE_HOME="$WORK/cache"
+    mkdir -p "$TMPDIR/runtime-$(id -un)"
+    chown 65534:65534 "$TMPDIR/runtime-$(id -un)"
+    start_program
+    check "fallback folder taken: icon docks" wait_for 10 icon_docked
+    check "fallback folder taken: the lock is in the cache folder" \
+        test -s "$XDG_CACHE_HOME/orvane/orvane.lock"
+    second_start
+    check "fallback folder taken: a second start exits with status 0 (got $SECOND_STATUS)" \
+        test "$SECOND_STATUS" = 0
+    check "fallback folder taken: one icon in the tray ($(docked_count))" \
+        test "$(docked_count)" = 1
+    kill -TERM "$APP"
+    wait_for 10 ended
+else
+    echo "SKIP fallback folder of another account: needs root to give a folder away"
+fi
 
 finish

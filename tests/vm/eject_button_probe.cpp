@@ -5,25 +5,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <string>
-#include <thread>
 
 #include "ports/linux/drives/drives.h"
 #include "tests/vm/host_link.h"
 #include "tests/vm/lock_holder.h"
 #include "tests/vm/real_drive_rig.h"
+#include "tests/vm/udev_log.h"
 
 namespace orv::vm {
 namespace {
-
-constexpr auto kPatience = std::chrono::seconds(90);
-constexpr auto kStep = std::chrono::milliseconds(200);
 
 enum class Before {
     LockedByTheProgram,
@@ -31,14 +25,6 @@ enum class Before {
     MountedWithoutTheProgramsLock,
     MarkerOfAKilledProgram,
 };
-
-// What the guard told udev: success (the tray is kept shut), failure, or nothing at all.
-enum class Verdict { Kept, Refused, NotAsked };
-void PrintTo(Verdict verdict, std::ostream* out) {
-    *out << (verdict == Verdict::Kept      ? "kept shut"
-             : verdict == Verdict::Refused ? "refused"
-                                           : "not asked");
-}
 
 struct ButtonRow {
     const char* name;
@@ -48,23 +34,6 @@ struct ButtonRow {
 };
 void PrintTo(const ButtonRow& row, std::ostream* out) {
     *out << row.name;
-}
-
-void Settle() {
-    std::system("udevadm settle -t 60");
-}
-
-std::string LogFrom(std::streamoff offset) {
-    std::ifstream log(std::getenv("UDEVD_LOG"));
-    log.seekg(offset);
-    std::ostringstream text;
-    text << log.rdbuf();
-    return text.str();
-}
-
-std::streamoff LogSize() {
-    std::ifstream log(std::getenv("UDEVD_LOG"), std::ios::ate);
-    return log.tellg();
 }
 
 class EjectButtonTest : public ::testing::TestWithParam<ButtonRow> {
@@ -79,28 +48,6 @@ protected:
         holder.reset();
         ResetDrive(kDiscDrive);
         Settle();
-    }
-
-    // Waits for the guard's answer about sr0 in udevd's log after `offset`.
-    Verdict GuardVerdict(std::streamoff offset, bool expectAsked) {
-        const std::string command = "orvane-eject-guard sr0'";
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
-        do {
-            const std::string text = LogFrom(offset);
-            if (text.find(command + " succeeded") != std::string::npos) return Verdict::Kept;
-            if (text.find(command + " failed") != std::string::npos) return Verdict::Refused;
-            if (!expectAsked && host.state(kDiscDrive.qemuId).trayOpen) break;
-            std::this_thread::sleep_for(kStep);
-        } while (std::chrono::steady_clock::now() < deadline);
-        return Verdict::NotAsked;
-    }
-    bool TrayOpensWithinPatience() {
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
-        do {
-            if (host.state(kDiscDrive.qemuId).trayOpen) return true;
-            std::this_thread::sleep_for(kStep);
-        } while (std::chrono::steady_clock::now() < deadline);
-        return false;
     }
 
     HostLink& host = HostLink::instance();
@@ -139,12 +86,12 @@ TEST_P(EjectButtonTest, TheButtonOpensTheTrayUnlessTheProgramHoldsItsLock) {
     }
     Settle();
     ASSERT_FALSE(host.state(kDiscDrive.qemuId).trayOpen);
-    const std::streamoff offset = LogSize();
+    const std::streamoff offset = UdevLogSize();
 
     host.pressEjectButton(kDiscDrive.qemuId);
-    EXPECT_EQ(GuardVerdict(offset, row.verdict != Verdict::NotAsked), row.verdict);
+    EXPECT_EQ(GuardVerdict(host, offset, row.verdict != Verdict::NotAsked), row.verdict);
     if (row.opens) {
-        EXPECT_TRUE(TrayOpensWithinPatience()) << "the button did not open the tray";
+        EXPECT_TRUE(TrayOpensWithinPatience(host)) << "the button did not open the tray";
     } else {
         Settle();  // udev has answered the request: whatever it did is done
         EXPECT_FALSE(host.state(kDiscDrive.qemuId).trayOpen) << "the button opened a locked tray";

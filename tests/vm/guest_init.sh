@@ -32,14 +32,19 @@ until [ -b /dev/sr0 ] && [ -b /dev/sr1 ]; do
   fi
   sleep 0.1
 done
+# The nodes as udev's default rules make them on a desktop (root:cdrom 0660), so that the
+# cases run as a desktop user reach them through the cdrom group.
+chgrp 24 /dev/sr0 /dev/sr1 && chmod 0660 /dev/sr0 /dev/sr1
 ls -l /dev/sr0 /dev/sr1
 
 # The disc's mount point as a desktop's fstab would give it: users may mount it, which is
 # how the drive code puts back a disc whose eject was refused.
 mkdir -p /mnt/disc /etc
 echo "/dev/sr0 /mnt/disc iso9660 ro,noauto,user 0 0" >/etc/fstab
-# root's runtime folder, where the program leaves its eject-guard markers.
+# root's runtime folder, where the program leaves its eject-guard markers; the cases run
+# as a desktop user make that user's own.
 mkdir -p /run/user/0
+chmod 755 /run/user
 chmod 700 /run/user/0
 export XDG_RUNTIME_DIR=/run/user/0
 

@@ -37,8 +37,15 @@ if [ -n "$udev" ]; then
   cp -a "$udev/lib/x86_64-linux-gnu" "$stage/lib/"
   cp -a "$udev/lib64/." "$stage/lib64/"
   ln -s ../lib "$stage/usr/lib"
-  printf 'root:x:0:0:root:/root:/bin/sh\n' >"$stage/etc/passwd"
-  printf 'root:x:0:\ncdrom:x:24:\ndisk:x:6:\n' >"$stage/etc/group"
+  # A desktop's first user in the cdrom group, and an account outside it.
+  printf '%s\n' 'root:x:0:0:root:/root:/bin/sh' 'user:x:1000:1000::/tmp:/bin/sh' \
+    'other:x:1001:1001::/tmp:/bin/sh' >"$stage/etc/passwd"
+  printf '%s\n' 'root:x:0:' 'cdrom:x:24:user' 'disk:x:6:' 'user:x:1000:' 'other:x:1001:' \
+    >"$stage/etc/group"
+  # What Debian's 50-udev-default.rules gives CD-ROM nodes, so that udev's events keep them
+  # root:cdrom 0660.
+  echo 'SUBSYSTEM=="block", KERNEL=="sr[0-9]*", GROUP="cdrom", MODE="0660"' \
+    >"$stage/lib/udev/rules.d/50-cdrom-group.rules"
   # The guard goes where the rule runs it from.
   guard_path=$(grep -o 'PROGRAM=="[^ "]*' "$rule" | head -n 1 | cut -d'"' -f2)
   [ -n "$guard_path" ] || { echo "make_initramfs: $rule names no program" >&2; exit 1; }

@@ -14,6 +14,10 @@ if(TARGET orvane_linux_os)
     ${_vm}/last_resort_probe.cpp
     ${_vm}/lock_holder.cpp
     ${_vm}/real_drive_rig.cpp
+    ${_vm}/udev_log.cpp
+    ${_vm}/user_button_probe.cpp
+    ${_vm}/user_drive_probe.cpp
+    ${_vm}/user_program.cpp
     ${_vm}/vm_drive_probe.cpp
     ${_vm}/vm_probe_main.cpp
   )

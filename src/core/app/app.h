@@ -38,6 +38,7 @@ public:
     Menu ContextMenu() const override;
     void onDriveWorkFailed(DriveWork work, const std::string& drive,
                            const std::string& reason) override;
+    void onTrayOpened(const std::string& drive) override;  // drives/door_commands.cpp
 
     // ---- State (public: the Properties dialog writes some of it) -------------------------
     Machine& machine;

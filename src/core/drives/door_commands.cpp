@@ -17,16 +17,23 @@ DoorCommand FormDoorCommand(const std::string& drive, bool open) {
 
 // A machine without CD drives leaves the primary drive empty. Commands that name no drive
 // can only fail or reach a drive nobody chose, so none are sent.
-void MoveTray(DriveSystem& drives, const std::string& drive, bool open) {
-    if (drive.empty()) return;
-    drives.moveTray(FormDoorCommand(drive, open));
+TrayMove MoveTray(DriveSystem& drives, const std::string& drive, bool open) {
+    if (drive.empty()) return TrayMove::Now;
+    return drives.moveTray(FormDoorCommand(drive, open));
 }
 
 }  // namespace
 
 void App::EjectDrive(const std::string& drive) {
-    MoveTray(machine.drives, drive, true);
+    // A disc that must be unmounted first (perhaps behind a password prompt) opens its tray
+    // later: the watch and the countdown wait for it, or a close could come before the open.
+    if (MoveTray(machine.drives, drive, true) == TrayMove::Later) return;
     // The watch is armed whether or not the tray moved: failures are silent.
+    GetDriveInformation();
+}
+
+void App::onTrayOpened(const std::string&) {
+    if (!started_ || ended_ || shuttingDown_) return;
     GetDriveInformation();
 }
 

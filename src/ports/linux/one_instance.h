@@ -1,6 +1,7 @@
 // One program per user session: a lock file in $XDG_RUNTIME_DIR (Qt's private fallback
-// folder when it is unset). Usage: `OneInstance instance; if (instance.another()) return 0;`
-// early in main, before anything touches the drives or the settings.
+// folder when it is unset, the user's cache folder when Qt has none). Usage: `OneInstance instance;
+// if (instance.another()) return 0;` early in main, before anything touches the drives or the
+// settings.
 #pragma once
 
 #include <QLockFile>
@@ -18,6 +19,7 @@ public:
     // program that never starts is worse than two that do.
     bool another() const { return another_; }
 
+    // Where the lock lives; empty when the user has no folder for it at all.
     static QString DefaultLockPath();
 
 private:

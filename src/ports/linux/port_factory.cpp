@@ -64,6 +64,9 @@ void PortFactory::connect(CoreEvents& events) {
         if (parts->events != nullptr) parts->events->onDriveWorkFailed(work, drive, reason);
     };
     parts_->drives.setFailureReport(failed);
+    parts_->drives.setOpenedReport([parts = parts_.get()](const std::string& drive) {
+        if (parts->events != nullptr) parts->events->onTrayOpened(drive);
+    });
     parts_->launcher.setFailureReport(failed);
     // The exit's eject of a mounted disc waits for its unmount, within reason, before the
     // process ends.

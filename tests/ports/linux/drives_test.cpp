@@ -146,13 +146,18 @@ TEST_F(DrivesTest, AMountedDiscIsUnmountedBeforeTheTrayOpens) {
         reports.push_back((work == DriveWork::OpenTray ? "tray " : "explore ") + drive + ": " +
                           reason);
     };
+    // Only a tray that really opened is reported as open: what follows an eject waits for it.
+    const auto opened = [&reports](const std::string& drive) {
+        reports.push_back("opened " + drive);
+    };
     {
         // The unmount is refused (busy): the disc stays mounted, no eject is tried, and the
         // refusal is reported in the system's words.
         mounter->unmountWorks = false;
         LinuxDrives d = drives();
         d.setFailureReport(report);
-        d.moveTray({device, true, "", ""});
+        d.setOpenedReport(opened);
+        EXPECT_EQ(d.moveTray({device, true, "", ""}), TrayMove::Later);
         EXPECT_EQ(mounter->calls, (std::vector<std::string>{"unmount " + device}));
         EXPECT_EQ(reports, (std::vector<std::string>{"tray " + device + ": target is busy"}));
     }
@@ -164,7 +169,8 @@ TEST_F(DrivesTest, AMountedDiscIsUnmountedBeforeTheTrayOpens) {
         mounter->unmountWorks = true;
         LinuxDrives d = drives();
         d.setFailureReport(report);
-        d.moveTray({device, true, "", ""});
+        d.setOpenedReport(opened);
+        EXPECT_EQ(d.moveTray({device, true, "", ""}), TrayMove::Later);
         EXPECT_EQ(mounter->calls,
                   (std::vector<std::string>{"unmount " + device, "mount " + device}));
         EXPECT_TRUE(reports.empty());
@@ -187,7 +193,8 @@ TEST_F(DrivesTest, AMountedDiscIsUnmountedBeforeTheTrayOpens) {
     {
         mounter->calls.clear();
         LinuxDrives d = drives();
-        d.moveTray({device, false, "", ""});  // closing never touches the mounts
+        // closing never touches the mounts
+        EXPECT_EQ(d.moveTray({device, false, "", ""}), TrayMove::Now);
         EXPECT_TRUE(mounter->calls.empty());
     }
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "guard_test_rig.h"
 #include "os_test_folder.h"
 #include "ports/linux/drives/held_locks.h"
 
@@ -18,40 +19,7 @@ namespace orv::lnx {
 namespace {
 
 using test::ScratchFolder;
-
-// A process that runs `program` (a copy of sleep) until the test ends.
-class Sleeper {
-public:
-    explicit Sleeper(const std::string& program) {
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::execl(program.c_str(), program.c_str(), "600", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-    }
-    ~Sleeper() { stop(); }
-    void stop() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    pid_t pid() const { return pid_; }
-
-    // Waits until the child runs `program` rather than the test's own copy of itself.
-    bool running(const std::string& program) const {
-        for (int i = 0; i < 500; ++i) {
-            std::error_code error;
-            const auto exe =
-                std::filesystem::read_symlink("/proc/" + std::to_string(pid_) + "/exe", error);
-            if (!error && exe.string().rfind(program, 0) == 0) return true;
-            ::usleep(10000);
-        }
-        return false;
-    }
-
-private:
-    pid_t pid_ = -1;
-};
+using test::Sleeper;
 
 enum class Holder { Orvane, OrvaneReplaced, OtherProgram, GoneProcess, Text };
 
@@ -68,11 +36,25 @@ void PrintTo(const GuardRow& row, std::ostream* out) {
     *out << row.name;
 }
 
+// The drive's node: root's, as udev makes it; the processes run as root here, which may
+// open it whatever its mode says.
+GuardPaths FakePaths(const ScratchFolder& folder) {
+    GuardPaths paths;
+    paths.runtimeRoot = folder / "run";
+    paths.dev = folder / "dev";
+    paths.seats = folder / "seats";
+    return paths;
+}
+
 class EjectGuardTest : public ::testing::TestWithParam<GuardRow> {
 protected:
+    void SetUp() override {
+        if (!test::RunningAsRoot()) GTEST_SKIP() << "needs root to make a device node";
+        ASSERT_TRUE(test::MakeDriveNode(folder / "dev", "sr0", 0, 24, 0660));
+    }
     std::string RuntimeFolder() const { return folder / ("run/" + std::to_string(::getuid())); }
     std::string MarkerFolder() const { return RuntimeFolder() + "/" + kGuardFolderName; }
-    GuardPaths Paths() const { return {folder / "run", "/proc"}; }
+    GuardPaths Paths() const { return FakePaths(folder); }
     ScratchFolder folder;
 };
 
@@ -129,9 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EjectGuardPlainTest, NoRuntimeFoldersMeansNoGuard) {
     ScratchFolder folder;
-    EXPECT_FALSE(EjectGuarded("sr0", {folder / "missing", "/proc"}));
+    GuardPaths paths = FakePaths(folder);
+    paths.runtimeRoot = folder / "missing";
+    EXPECT_FALSE(EjectGuarded("sr0", paths));
     MakeFolders(folder / "run");
-    EXPECT_FALSE(EjectGuarded("sr0", {folder / "run", "/proc"}));
+    EXPECT_FALSE(EjectGuarded("sr0", FakePaths(folder)));
 }
 
 // Only a process of the user whose runtime folder holds the marker counts: another user
@@ -139,6 +123,7 @@ TEST(EjectGuardPlainTest, NoRuntimeFoldersMeansNoGuard) {
 TEST(EjectGuardPlainTest, AMarkerInAnotherUsersFolderNamingOurProcessDoesNotCount) {
     if (!test::RunningAsRoot()) GTEST_SKIP() << "needs root to give files to another user";
     ScratchFolder folder;
+    ASSERT_TRUE(test::MakeDriveNode(folder / "dev", "sr0", 0, 24, 0660));
     const std::string orvane = folder / "bin/orvane";
     MakeFolders(folder / "bin");
     ASSERT_TRUE(std::filesystem::copy_file("/bin/sleep", orvane));
@@ -152,7 +137,7 @@ TEST(EjectGuardPlainTest, AMarkerInAnotherUsersFolderNamingOurProcessDoesNotCoun
     for (const std::string& path : {runtime, runtime + "/" + kGuardFolderName, marker}) {
         ASSERT_EQ(::chown(path.c_str(), stranger, stranger), 0);
     }
-    EXPECT_FALSE(EjectGuarded("sr0", {folder / "run", "/proc"}));
+    EXPECT_FALSE(EjectGuarded("sr0", FakePaths(folder)));
     // The same marker in the folder of the process's own user does count.
     const std::string own = folder / ("run/" + std::to_string(::getuid()));
     ASSERT_EQ(::rename(runtime.c_str(), own.c_str()), 0);
@@ -160,7 +145,7 @@ TEST(EjectGuardPlainTest, AMarkerInAnotherUsersFolderNamingOurProcessDoesNotCoun
          {own, own + "/" + kGuardFolderName, own + "/" + kGuardFolderName + "/sr0"}) {
         ASSERT_EQ(::chown(path.c_str(), ::getuid(), ::getgid()), 0);
     }
-    EXPECT_TRUE(EjectGuarded("sr0", {folder / "run", "/proc"}));
+    EXPECT_TRUE(EjectGuarded("sr0", FakePaths(folder)));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@ add_executable(orvane_linux_os_tests
   ${CMAKE_CURRENT_LIST_DIR}/desktop_entry_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drives_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/child_process_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/eject_guard_access_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/eject_guard_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/held_locks_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/help_folder_test.cpp

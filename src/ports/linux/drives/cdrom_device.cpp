@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <linux/cdrom.h>
 #include <linux/fs.h>
+#include <scsi/sg.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -13,6 +14,84 @@
 #include <climits>  // the kernel header uses INT_MAX without including it
 
 namespace orv::lnx {
+
+namespace {
+
+constexpr unsigned char kAllowMediumRemoval = 0x1E;  // PREVENT ALLOW MEDIUM REMOVAL
+constexpr unsigned char kModeSense10 = 0x5A;
+constexpr unsigned char kCapabilitiesPage = 0x2A;  // the CD/DVD capabilities mode page
+constexpr unsigned int kCommandTimeoutMs = 10000;
+
+// One SCSI command through SG_IO, reading at most `length` bytes into `data`; true when
+// the drive answered GOOD.
+bool ScsiCommand(int fd, unsigned char* command, unsigned char commandLength, unsigned char* data,
+                 unsigned int length) {
+    unsigned char sense[32] = {};
+    sg_io_hdr_t io{};
+    io.interface_id = 'S';
+    io.cmd_len = commandLength;
+    io.cmdp = command;
+    io.dxfer_direction = length > 0 ? SG_DXFER_FROM_DEV : SG_DXFER_NONE;
+    io.dxferp = data;
+    io.dxfer_len = length;
+    io.sbp = sense;
+    io.mx_sb_len = sizeof sense;
+    io.timeout = kCommandTimeoutMs;
+    if (::ioctl(fd, SG_IO, &io) != 0) return false;
+    return (io.info & SG_INFO_OK_MASK) == SG_INFO_OK;
+}
+
+// The door's lock as the drive reports it in its capabilities page: 1 locked, 0 free, -1
+// when the page cannot be read.
+int DoorLockState(int fd) {
+    unsigned char page[64] = {};
+    unsigned char command[10] = {kModeSense10,
+                                 0x08 /* no block descriptors */,
+                                 kCapabilitiesPage,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 sizeof page,
+                                 0};
+    if (!ScsiCommand(fd, command, sizeof command, page, sizeof page)) return -1;
+    // An 8-byte header, any block descriptors it announces, then the page.
+    const unsigned int at = 8u + (static_cast<unsigned int>(page[6]) << 8 | page[7]);
+    if (at + 7 > sizeof page || (page[at] & 0x3F) != kCapabilitiesPage) return -1;
+    return (page[at + 6] & 0x02) != 0 ? 1 : 0;
+}
+
+// The drive's own unlock, tried twice: the first command after a tray cycle may meet a
+// pending "medium changed" answer instead.
+bool AllowMediumRemoval(int fd) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        unsigned char command[6] = {kAllowMediumRemoval, 0, 0, 0, 0 /* allow */, 0};
+        if (ScsiCommand(fd, command, sizeof command, nullptr, 0)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ReleaseDoor(const char* devicePath) {
+    if (devicePath == nullptr || devicePath[0] == '\0') return false;
+    // A descriptor opened before a tray cycle reads EIO until opened afresh: one more try.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int fd = ::open(devicePath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return false;
+        const int result = ::ioctl(fd, CDROM_LOCKDOOR, 0);
+        const int error = errno;
+        ::close(fd);
+        if (result == 0) return true;
+        if (result != -1 || error != EIO) break;
+    }
+    const int fd = ::open(devicePath, O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool released = AllowMediumRemoval(fd) && DoorLockState(fd) != 1;
+    ::close(fd);
+    return released;
+}
 
 int CdromDevice::open() const {
     if (path_.empty()) return -1;
@@ -121,7 +200,8 @@ bool CdromDevice::closeTray() const {
 }
 
 bool CdromDevice::setDoorLock(bool locked) const {
-    return request(CDROM_LOCKDOOR, locked ? 1 : 0);
+    if (!locked) return !path_.empty() && ReleaseDoor(path_.c_str());
+    return request(CDROM_LOCKDOOR, 1);
 }
 
 }  // namespace orv::lnx

@@ -36,6 +36,14 @@ struct DiscVolume {
 // means "No Disc": an empty drive, a blank disc, a data disc without a readable file system.
 std::optional<DiscVolume> VolumeOfDisc(DiscKind kind, const std::optional<VolumeLabel>& data);
 
+// Releases the door of the drive at `devicePath`; true only when it is released. The
+// kernel refuses CDROM_LOCKDOOR 0 to a caller without CAP_SYS_ADMIN while another opener
+// (a mounted disc) holds the device, so a refused request is followed by the drive's own
+// ALLOW MEDIUM REMOVAL command through SG_IO on a descriptor open for writing, which the
+// kernel grants to whoever may write to the node; the drive's answer to MODE SENSE then
+// says whether the door is free. Safe in a signal handler: no allocation, plain calls.
+bool ReleaseDoor(const char* devicePath);
+
 class CdromDevice {
 public:
     explicit CdromDevice(std::string path) : path_(std::move(path)) {}
@@ -51,6 +59,7 @@ public:
     bool eject() const;
     bool closeTray() const;
     // Locks (true) or unlocks the door. The kernel keeps the lock after the node closes.
+    // An unlock is true only when the door is released (see ReleaseDoor).
     bool setDoorLock(bool locked) const;
 
 private:

@@ -109,35 +109,41 @@ void LinuxDrives::queryVolume(const std::string& drive, VolumeBuffers& buffers) 
     buffers.maxComponentLength = 255;
 }
 
-void LinuxDrives::moveTray(const DoorCommand& command) {
-    if (driveType(command.drive) != kDriveCdrom) return;
+TrayMove LinuxDrives::moveTray(const DoorCommand& command) {
+    if (driveType(command.drive) != kDriveCdrom) return TrayMove::Now;
     const CdromDevice device(command.drive);
     if (!command.open) {
         device.closeTray();
-        return;
+        return TrayMove::Now;
     }
     // A mounted disc keeps the device busy, and the kernel will not open a busy tray.
     if (MountPoints(paths_.mountInfo, command.drive).empty()) {
         device.eject();
-        return;
+        return TrayMove::Now;
     }
-    if (!mounter_) return;
+    if (!mounter_) return TrayMove::Now;
     // The tray opens when the unmount has finished, which may be after a password prompt;
-    // until then the icon goes on as usual. A disc that stays mounted keeps its tray shut,
-    // and the user is told what holds it.
+    // until then the icon goes on as usual, and what follows an eject waits for the report
+    // that the tray opened. A disc that stays mounted keeps its tray shut, and the user is
+    // told what holds it.
     const std::string drive = command.drive;
     std::shared_ptr<Mounter> mounter = mounter_;
     WorkFailed failed = failed_;
-    mounter_->unmount(drive, [drive, mounter, failed](bool unmounted, const std::string& reason) {
-        if (!unmounted) {
-            if (failed) failed(DriveWork::OpenTray, drive, reason);
-            return;
-        }
-        // A refused eject (a locked door) puts the disc back where the desktop had it.
-        if (!CdromDevice(drive).eject()) {
+    TrayOpened opened = opened_;
+    mounter_->unmount(
+        drive, [drive, mounter, failed, opened](bool unmounted, const std::string& reason) {
+            if (!unmounted) {
+                if (failed) failed(DriveWork::OpenTray, drive, reason);
+                return;
+            }
+            if (CdromDevice(drive).eject()) {
+                if (opened) opened(drive);
+                return;
+            }
+            // A refused eject (a locked door) puts the disc back where the desktop had it.
             mounter->mount(drive, [](const std::optional<std::string>&, const std::string&) {});
-        }
-    });
+        });
+    return TrayMove::Later;
 }
 
 bool LinuxDrives::setMediaLock(const std::string& devicePath, bool prevent) {

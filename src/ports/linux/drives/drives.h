@@ -3,6 +3,7 @@
 // `LinuxDrives drives({sysfs, dev, mountinfo}, std::make_shared<SomeMounter>())`.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +29,7 @@ public:
     std::string logicalDriveStrings(std::uint32_t bufferLength) override;
     std::uint32_t driveType(const std::string& drive) override;
     void queryVolume(const std::string& drive, VolumeBuffers& buffers) override;
-    void moveTray(const DoorCommand& command) override;
+    TrayMove moveTray(const DoorCommand& command) override;
     bool setMediaLock(const std::string& devicePath, bool prevent) override;
     DiskSpace diskSpace(const std::string& driveName) override;
     // Labels are UTF-8 here; a byte that starts no well-formed sequence stands alone.
@@ -38,6 +39,9 @@ public:
     std::vector<std::string> cdromDevices() const;
     // Where a tray that could not open after its unmount is reported.
     void setFailureReport(WorkFailed report) { failed_ = std::move(report); }
+    // Where a tray that opened after its unmount is reported (the core's onTrayOpened).
+    using TrayOpened = std::function<void(const std::string& drive)>;
+    void setOpenedReport(TrayOpened report) { opened_ = std::move(report); }
 
 private:
     bool isCdrom(const std::string& blockName) const;
@@ -45,6 +49,7 @@ private:
     SystemPaths paths_;
     std::shared_ptr<Mounter> mounter_;
     WorkFailed failed_;
+    TrayOpened opened_;
 };
 
 }  // namespace orv::lnx

@@ -5,16 +5,14 @@
 #include "ports/linux/drives/held_locks.h"
 
 #include <fcntl.h>
-#include <linux/cdrom.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <climits>  // the kernel header uses INT_MAX without including it
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+
+#include "ports/linux/drives/cdrom_device.h"
 
 namespace orv::lnx {
 
@@ -31,15 +29,7 @@ constexpr int kSlots = 16;
 Slot gSlots[kSlots];
 
 void UnlockDoor(const char* devicePath) {
-    // A descriptor opened before a tray cycle reads EIO until opened afresh: one more try.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const int fd = ::open(devicePath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) return;
-        const int result = ::ioctl(fd, CDROM_LOCKDOOR, 0);
-        const int error = errno;
-        ::close(fd);
-        if (result != -1 || error != EIO) return;
-    }
+    ReleaseDoor(devicePath);
 }
 
 volatile DoorUnlocker gUnlocker = UnlockDoor;

@@ -1,6 +1,7 @@
 // The guard runs as root for any user's files, so it believes nothing it cannot check:
-// every file is opened without following links and without blocking, must be a small
-// regular file of the right owner, and the process it names is looked up in /proc.
+// every file is reached without following links or crossing mounts and opened without
+// blocking, must be a small regular file of the right owner, the process it names is
+// looked up in /proc, and its user must have access to the drive.
 #include "ports/linux/eject_guard/eject_guard.h"
 
 #include <dirent.h>
@@ -13,6 +14,7 @@
 #include <optional>
 
 #include "ports/linux/drives/held_locks.h"
+#include "ports/linux/eject_guard/device_access.h"
 
 namespace orv::lnx {
 
@@ -38,8 +40,8 @@ bool IsDeviceName(const std::string& name) {
 }
 
 // The process id a marker holds: decimal digits and at most one line break, nothing else.
-std::optional<pid_t> ReadMarker(const std::string& path, uid_t owner) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+// Takes over `fd`, the marker opened by the walk.
+std::optional<pid_t> ReadMarker(int fd, uid_t owner) {
     if (fd < 0) return std::nullopt;
     struct stat info {};
     char text[32] = {};
@@ -76,27 +78,54 @@ bool IsOurProgram(const GuardPaths& paths, pid_t pid, uid_t owner) {
     return program.substr(program.rfind('/') + 1) == kProgramName;
 }
 
+// The user's runtime folder, opened without following a link; -1 unless it is a folder
+// owned by the user its name gives.
+int OpenUserFolder(int root, const std::string& user, uid_t& owner) {
+    const int fd =
+        ::openat(root, user.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode) || std::to_string(info.st_uid) != user) {
+        ::close(fd);
+        return -1;
+    }
+    owner = info.st_uid;
+    return fd;
+}
+
 }  // namespace
 
 bool EjectGuarded(const std::string& kernelName, const GuardPaths& paths) {
     if (!IsDeviceName(kernelName)) return false;
-    DIR* root = ::opendir(paths.runtimeRoot.c_str());
-    if (!root) return false;
+    const int root =
+        ::open(paths.runtimeRoot.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (root < 0) return false;
+    const int copy = ::dup(root);
+    DIR* listing = copy >= 0 ? ::fdopendir(copy) : nullptr;
+    if (!listing) {
+        if (copy >= 0) ::close(copy);
+        ::close(root);
+        return false;
+    }
+    const std::string relative = std::string(kGuardFolderName) + "/" + kernelName;
     bool guarded = false;
-    while (const dirent* entry = ::readdir(root)) {
+    while (const dirent* entry = ::readdir(listing)) {
         const std::string user = entry->d_name;
         if (!AllDigits(user)) continue;
-        const std::string folder = paths.runtimeRoot + "/" + user;
-        struct stat info {};
-        if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
-        const std::string marker = folder + "/" + kGuardFolderName + "/" + kernelName;
-        const std::optional<pid_t> pid = ReadMarker(marker, info.st_uid);
-        if (pid && IsOurProgram(paths, *pid, info.st_uid)) {
+        uid_t owner = 0;
+        const int folder = OpenUserFolder(root, user, owner);
+        if (folder < 0) continue;
+        const std::optional<pid_t> pid =
+            ReadMarker(OpenBeneath(folder, relative, paths.walk), owner);
+        ::close(folder);
+        if (pid && IsOurProgram(paths, *pid, owner) &&
+            MayOpenDevice(paths, kernelName, *pid, owner)) {
             guarded = true;
             break;
         }
     }
-    ::closedir(root);
+    ::closedir(listing);
+    ::close(root);
     return guarded;
 }
 

@@ -6,18 +6,26 @@
 
 #include <string>
 
+#include "ports/linux/eject_guard/marker_walk.h"
+
 namespace orv::lnx {
 
 struct GuardPaths {
     std::string runtimeRoot = "/run/user";  // each user's runtime folder, named by user id
     std::string proc = "/proc";
+    std::string dev = "/dev";                  // the drives' device nodes
+    std::string seats = "/run/systemd/seats";  // logind's seat files, where logind runs
+    std::string seat = "seat0";                // the drive's seat (see SeatOf)
+    Walk walk = Walk::Openat2;                 // tests also walk as without openat2
 };
 
 // True only when some `<runtimeRoot>/<uid>/orvane-eject-guard/<kernelName>` marker, owned
-// by the owner of that runtime folder, names the process id of a live process of that same
-// user whose program is orvane. Anything else (no marker, a marker left by a crashed run,
-// a process of another program or user, an unreadable or odd file) answers false, so the
-// button keeps working as it does without the guard.
+// by the owner of that runtime folder (named by that owner's id), names the process id of
+// a live process of that same user whose program is orvane, and that user may open the
+// drive now (see MayOpenDevice). Anything else (no marker, a marker left by a crashed run,
+// a process of another program or user, a user without access to the drive, a link on
+// the way, an unreadable or odd file) answers false, so the button keeps working as it
+// does without the guard.
 bool EjectGuarded(const std::string& kernelName, const GuardPaths& paths = {});
 
 }  // namespace orv::lnx

@@ -76,14 +76,15 @@ void Win32Drives::queryVolume(const std::string& drive, VolumeBuffers& buffers) 
     buffers.flags = flags;
 }
 
-void Win32Drives::moveTray(const DoorCommand& command) {
+TrayMove Win32Drives::moveTray(const DoorCommand& command) {
     // The open is refused once the alias exists; the door command then goes to the device
     // opened the first time. Neither answer changes what we do next, and a library that
     // cannot be loaded is one more silent failure.
     const MciSendString send = DoorCommandSender();
-    if (send == nullptr) return;
+    if (send == nullptr) return TrayMove::Now;
     send(command.openCommand.c_str(), nullptr, 0, nullptr);
     send(command.doorCommand.c_str(), nullptr, 0, nullptr);
+    return TrayMove::Now;
 }
 
 bool Win32Drives::setMediaLock(const std::string& devicePath, bool prevent) {

@@ -13,7 +13,7 @@ public:
     std::string logicalDriveStrings(std::uint32_t bufferLength) override;
     std::uint32_t driveType(const std::string& drive) override;
     void queryVolume(const std::string& drive, VolumeBuffers& buffers) override;
-    void moveTray(const DoorCommand& command) override;
+    TrayMove moveTray(const DoorCommand& command) override;
     bool setMediaLock(const std::string& devicePath, bool prevent) override;
     DiskSpace diskSpace(const std::string& driveName) override;
     // Labels are in the ANSI code page, where a double-byte character, or a UTF-8 sequence

@@ -1,0 +1,67 @@
+// Reading udevd's log and waiting on the tray, both bounded by one patience.
+#include "tests/vm/udev_log.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tests/vm/real_drive_rig.h"
+
+namespace orv::vm {
+
+namespace {
+
+constexpr auto kPatience = std::chrono::seconds(90);
+constexpr auto kStep = std::chrono::milliseconds(200);
+
+std::string LogFrom(std::streamoff offset) {
+    std::ifstream log(std::getenv("UDEVD_LOG"));
+    log.seekg(offset);
+    std::ostringstream text;
+    text << log.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+void PrintTo(Verdict verdict, std::ostream* out) {
+    *out << (verdict == Verdict::Kept      ? "kept shut"
+             : verdict == Verdict::Refused ? "refused"
+                                           : "not asked");
+}
+
+void Settle() {
+    std::system("udevadm settle -t 60");
+}
+
+std::streamoff UdevLogSize() {
+    std::ifstream log(std::getenv("UDEVD_LOG"), std::ios::ate);
+    return log.tellg();
+}
+
+Verdict GuardVerdict(HostLink& host, std::streamoff offset, bool expectAsked) {
+    const std::string command = "orvane-eject-guard sr0'";
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    do {
+        const std::string text = LogFrom(offset);
+        if (text.find(command + " succeeded") != std::string::npos) return Verdict::Kept;
+        if (text.find(command + " failed") != std::string::npos) return Verdict::Refused;
+        if (!expectAsked && host.state(kDiscDrive.qemuId).trayOpen) break;
+        std::this_thread::sleep_for(kStep);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return Verdict::NotAsked;
+}
+
+bool TrayOpensWithinPatience(HostLink& host) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    do {
+        if (host.state(kDiscDrive.qemuId).trayOpen) return true;
+        std::this_thread::sleep_for(kStep);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+}  // namespace orv::vm
