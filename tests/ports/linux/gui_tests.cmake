@@ -20,7 +20,9 @@ add_executable(orvane_linux_gui_tests
 target_include_directories(orvane_linux_gui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 # The stand-in UDisks2 service that the mounter's tests start on their private bus.
 target_compile_definitions(orvane_linux_gui_tests PRIVATE
-  ORVANE_FAKE_UDISKS="${CMAKE_CURRENT_LIST_DIR}/fake_udisks.py")
+  ORVANE_FAKE_UDISKS="${CMAKE_CURRENT_LIST_DIR}/fake_udisks.py"
+  # The stand-in notification server that the balloon's tests let their bus start on demand.
+  ORVANE_FAKE_NOTIFICATIONS="${CMAKE_CURRENT_LIST_DIR}/fake_notifications.py")
 target_link_libraries(orvane_linux_gui_tests PRIVATE orvane_linux_gui Qt6::Test Qt6::DBus
                                              GTest::gtest_main)
 # The dialog's keyboard test runs the core's presenter on the simulated machine.

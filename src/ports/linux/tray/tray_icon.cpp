@@ -49,6 +49,7 @@ QtTrayShell::QtTrayShell(const Pictures& pictures, MenuDrawer drawer)
     // icon's menu up itself on a right click, beside the program's own.
     hostDrawsMenu_ =
         drawer == MenuDrawer::Detect ? StatusNotifierHostPresent() : drawer == MenuDrawer::Desktop;
+    balloon_.setIconIsHostItem(hostDrawsMenu_);
     if (hostDrawsMenu_) {
         hostMenu_ =
             std::make_unique<HostMenu>([this](MenuItemId id, int index) { choose(id, index); },
@@ -101,7 +102,8 @@ void QtTrayShell::notifyIcon(TrayMessage message, const TrayIconRecord& record) 
             return;
         case TrayMessage::Delete:
             if (!added_) return;
-            balloon_.clear();
+            // The exit shows its balloon just before the icon goes: it must still arrive.
+            balloon_.finish();
             icon_.hide();
             added_ = false;
             shownHandle_ = 0xffffffffu;
