@@ -62,6 +62,15 @@ main_exported() { [[ "$(exported_line)" == $MAIN ]]; }
 check "the exported menu is the main menu, its submenu's separator included" \
     wait_for 10 main_exported
 main_exported || echo "  exported: $(exported_line)"
+# A host may read one property of one entry (GetProperty): it gets an answer, not a wait.
+FIRST_ID=$(dbus-send --session --print-reply --dest="$SVC" "$MENU" com.canonical.dbusmenu.GetLayout \
+    int32:0 int32:1 array:string:label 2>/dev/null | awk '$1 == "int32" { n++; if (n == 2) { print $2; exit } }')
+first_label() {
+    dbus-send --session --print-reply --reply-timeout=3000 --dest="$SVC" "$MENU" \
+        com.canonical.dbusmenu.GetProperty "int32:$FIRST_ID" string:label 2>&1
+}
+check "GetProperty answers the first entry's label (entry $FIRST_ID)" \
+    grep -q 'string "Explore CD"' <<<"$(first_label)"
 
 # ---- Through the panel ------------------------------------------------------------------------
 button_found() { [ -n "$(item_button)" ]; }
