@@ -88,3 +88,18 @@ if(ORVANE_XVFB AND ORVANE_XDOTOOL AND ORVANE_GTK_SNI_TRAY AND ORVANE_CONVERT AND
   set_tests_properties(linux_sni_gtk_tray_e2e PROPERTIES ENVIRONMENT SNI_HOST=gtk-sni-tray
                        TIMEOUT 150 LABELS e2e RUN_SERIAL TRUE)
 endif()
+
+# The program on a Wayland desktop: headless sway with waybar's tray, mako started by the bus
+# on demand, the program on Qt's wayland platform (as an unused uid when run as root: sway
+# refuses root).
+find_program(ORVANE_SWAY sway)
+find_program(ORVANE_WAYBAR waybar)
+find_program(ORVANE_MAKO mako)
+find_program(ORVANE_GRIM grim)
+if(ORVANE_SWAY AND ORVANE_WAYBAR AND ORVANE_MAKO AND ORVANE_GRIM AND ORVANE_DBUS_DAEMON)
+  add_test(NAME linux_sway_e2e
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/linux_sway_e2e.sh
+                   $<TARGET_FILE:orvane> ${CMAKE_BINARY_DIR}/artifacts)
+  # Its waits are bounded; it takes about 15 to 25 s.
+  set_tests_properties(linux_sway_e2e PROPERTIES TIMEOUT 150 LABELS e2e RUN_SERIAL TRUE)
+endif()

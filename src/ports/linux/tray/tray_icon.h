@@ -49,6 +49,9 @@ public:
     // when the desktop draws the menu (hostDrawsMenu()).
     HostMenu& hostMenu() { return *hostMenu_; }
     bool hostDrawsMenu() const { return hostDrawsMenu_; }
+    // The item tells the desktop that it is a menu only (ItemIsMenu): the desktop then draws
+    // its menu on a left click too. True while that menu is the unlock menu.
+    bool itemIsMenu() const { return itemIsMenu_; }
 
 protected:
     // Sees the pointer over an icon docked through XEmbed, where Qt draws it in a widget of
