@@ -17,6 +17,9 @@ want_test+=(xfce4-panel xfconf haskell-gtk-sni-tray-utils)
 # the notification server, grim for screenshots, nss_wrapper to name the account sway runs
 # as; the program's own Qt wayland platform.
 want_test+=(sway waybar mako-notifier grim libnss-wrapper qt6-wayland)
+# GNOME Shell (headless) with the AppIndicator extension, its settings compiled with dconf,
+# and gjs, which runs the shell's notification service.
+want_test+=(gnome-shell gnome-shell-extension-appindicator dconf-cli gjs)
 # The VM test's udev (fetched with apt-get download, never installed) loads these libraries
 # from this machine.
 want_test+=(libkmod2 libacl1 libcap2 libssl3 libselinux1 libpcre2-8-0 libzstd1 liblzma5)

@@ -5,7 +5,7 @@
 # to run as root: as root, everything here runs as an unused uid, named by an nss_wrapper
 # passwd file (/etc is not touched). Every process started is ended by its id at the end.
 # Before sourcing: ART (the artefacts folder). Sets WORK, RUN_AS (a command prefix),
-# DBUS_SESSION_BUS_ADDRESS, XDG_RUNTIME_DIR; bring_up_bus NOTIFY_EXEC starts the bus.
+# DBUS_SESSION_BUS_ADDRESS, XDG_RUNTIME_DIR; bring_up_bus [NOTIFY_EXEC] starts the bus.
 
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../lib" && pwd)/checks.sh"
 
@@ -57,11 +57,12 @@ start() {
 }
 
 # ---- Session bus: its own socket, one service it may start ---------------------------------
-# bring_up_bus EXEC: the bus, with EXEC as the org.freedesktop.Notifications server it starts
-# on demand; every call is recorded by dbus-monitor in $WORK/monitor.log.
+# bring_up_bus [EXEC]: the bus, with EXEC as the org.freedesktop.Notifications server it
+# starts on demand (none when the desktop is its own server); every call to that service is
+# recorded by dbus-monitor in $WORK/monitor.log.
 bring_up_bus() {
-    printf '[D-BUS Service]\nName=org.freedesktop.Notifications\nExec=%s\n' "$1" \
-        >"$WORK/services/notifications.service"
+    [ -n "${1:-}" ] && printf '[D-BUS Service]\nName=org.freedesktop.Notifications\nExec=%s\n' \
+        "$1" >"$WORK/services/notifications.service"
     cat >"$WORK/bus.conf" <<CONF
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -102,9 +103,14 @@ item_found() {
     local item
     item=$(items | head -n1)
     [ -n "$item" ] || return 1
-    SVC=${item%%/*}
-    OBJ=/${item#*/}
-    [ "$OBJ" = "/$item" ] && OBJ=/StatusNotifierItem
+    if [[ $item == *@/* ]]; then  # "service@/path", as GNOME's extension lists them
+        SVC=${item%%@*}
+        OBJ=${item#*@}
+    else  # "service/path", or the service alone
+        SVC=${item%%/*}
+        OBJ=/${item#*/}
+        [ "$OBJ" = "/$item" ] && OBJ=/StatusNotifierItem
+    fi
     MENU=$(item_get Menu | awk '/object path/ { gsub(/"/, "", $4); print $4 }')
     return 0
 }

@@ -103,3 +103,14 @@ if(ORVANE_SWAY AND ORVANE_WAYBAR AND ORVANE_MAKO AND ORVANE_GRIM AND ORVANE_DBUS
   # Its waits are bounded; it takes about 15 to 25 s.
   set_tests_properties(linux_sway_e2e PROPERTIES TIMEOUT 150 LABELS e2e RUN_SERIAL TRUE)
 endif()
+# The same checks on GNOME Shell (headless, Wayland only) with the AppIndicator extension.
+find_program(ORVANE_GNOME_SHELL gnome-shell)
+find_program(ORVANE_DCONF dconf)
+if(ORVANE_GNOME_SHELL AND ORVANE_DCONF AND ORVANE_DBUS_DAEMON
+   AND EXISTS /usr/share/gnome-shell/extensions/ubuntu-appindicators@ubuntu.com)
+  add_test(NAME linux_gnome_e2e
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/linux_gnome_e2e.sh
+                   $<TARGET_FILE:orvane> ${CMAKE_BINARY_DIR}/artifacts)
+  # Its waits are bounded; it takes about 20 to 30 s.
+  set_tests_properties(linux_gnome_e2e PROPERTIES TIMEOUT 150 LABELS e2e RUN_SERIAL TRUE)
+endif()
