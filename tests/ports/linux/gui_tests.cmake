@@ -10,6 +10,7 @@ add_executable(orvane_linux_gui_tests
   ${CMAKE_CURRENT_LIST_DIR}/fatal_message_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/host_click_position_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/host_menu_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/item_front_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/launcher_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/menu_caption_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/udisks_mounter_test.cpp
