@@ -57,8 +57,8 @@ std::unique_ptr<ExportFront> ExportFront::Install(QDBusConnection connection, co
 }
 
 ExportFront::~ExportFront() {
+    // Qt's object leaves with the front: the tray icon goes right after.
     if (!connection_.isConnected()) return;
-    if (connection_.objectRegisteredAt(path_) == nullptr) return;
     connection_.unregisterObject(path_);
     connection_.unregisterObject(hidden_);
 }
