@@ -59,7 +59,7 @@ start() {
 # ---- Session bus: its own socket, one service it may start ---------------------------------
 # bring_up_bus [EXEC]: the bus, with EXEC as the org.freedesktop.Notifications server it
 # starts on demand (none when the desktop is its own server); every call to that service is
-# recorded by dbus-monitor in $WORK/monitor.log.
+# recorded by dbus-monitor in $WORK/monitor.log, the item's signals in $WORK/item-signals.log.
 bring_up_bus() {
     [ -n "${1:-}" ] && printf '[D-BUS Service]\nName=org.freedesktop.Notifications\nExec=%s\n' \
         "$1" >"$WORK/services/notifications.service"
@@ -85,6 +85,8 @@ CONF
     wait_for 10 test -s "$WORK/bus.addr" || { echo "FAIL: dbus-daemon did not start"; exit 1; }
     export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$WORK/bus.addr")
     start monitor dbus-monitor --session "interface='org.freedesktop.Notifications'"
+    # The item's change signals, as a host sees them.
+    start item-signals dbus-monitor --session "type='signal',interface='org.kde.StatusNotifierItem'"
     sleep 0.3
 }
 

@@ -32,6 +32,9 @@ first_label() {
 check "GetProperty answers an entry's label (${FIRST#*|})" \
     grep -qF "string \"${FIRST#*|}\"" <<<"$(first_label)"
 check "unlocked, the item is not a menu only" item_is_menu false
+# The start-up spin changes the picture: hosts learn it from the item's own path.
+new_icon_seen() { grep -q "path=$OBJ; interface=org.kde.StatusNotifierItem; member=NewIcon" "$WORK/item-signals.log"; }
+check "the item's NewIcon signal comes from its path ($OBJ)" wait_for 10 new_icon_seen
 
 sleep 2  # the icon is drawn once waybar has the item's picture
 shot "$DESKTOP-panel.png" -g "0,0 1280x30"
