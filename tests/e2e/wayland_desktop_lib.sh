@@ -14,16 +14,31 @@ WORK=$(mktemp -d /tmp/orvane-wayland.XXXXXX)
 chmod 755 "$WORK"
 PIDS=()
 
+# The process ids of every client of the session bus: the services it started on demand
+# (which it does not keep as its children) among them.
+bus_clients() {
+    [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || return
+    local name
+    for name in $("${RUN_AS[@]}" dbus-send --session --print-reply --dest=org.freedesktop.DBus \
+        /org/freedesktop/DBus org.freedesktop.DBus.ListNames 2>/dev/null |
+        grep -o '"[^"]*"' | tr -d '"' | grep '^:'); do
+        "${RUN_AS[@]}" dbus-send --session --print-reply --dest=org.freedesktop.DBus \
+            /org/freedesktop/DBus org.freedesktop.DBus.GetConnectionUnixProcessID "string:$name" \
+            2>/dev/null | awk '/uint32/ { print $2 }'
+    done | sort -u
+}
+
 cleanup() {
-    # Newest first, each by its id; then whatever the bus started (its children).
-    local k pid
-    for ((k = ${#PIDS[@]} - 1; k >= 0; k--)); do
-        pid=${PIDS[k]}
-        if [ "$pid" = "${BUS_PID:-}" ]; then
-            for child in $(pgrep -P "$pid"); do kill "$child" 2>/dev/null; done
-        fi
-        kill "$pid" 2>/dev/null
+    # The bus's clients first, each by its id; then newest first what was started here.
+    local k pid clients
+    clients=$(bus_clients)
+    for pid in $clients; do
+        [ "$pid" != "$$" ] && kill "$pid" 2>/dev/null
     done
+    for ((k = ${#PIDS[@]} - 1; k >= 0; k--)); do kill "${PIDS[k]}" 2>/dev/null; done
+    # The bus's clients are not children of this script: wait for them here, a bounded time.
+    gone() { for pid in $clients; do kill -0 "$pid" 2>/dev/null && return 1; done; return 0; }
+    wait_for 5 gone || for pid in $clients; do kill -KILL "$pid" 2>/dev/null; done
     for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null; done
     rm -rf "$WORK"
 }

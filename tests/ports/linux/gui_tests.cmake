@@ -115,3 +115,13 @@ if(ORVANE_GNOME_SHELL AND ORVANE_DCONF AND ORVANE_DBUS_DAEMON
   # Its waits are bounded; it takes about 20 to 30 s.
   set_tests_properties(linux_gnome_e2e PROPERTIES TIMEOUT 150 LABELS e2e RUN_SERIAL TRUE)
 endif()
+# And on KDE Plasma (headless kwin_wayland, plasmashell's tray).
+find_program(ORVANE_KWIN_WAYLAND kwin_wayland)
+find_program(ORVANE_PLASMASHELL plasmashell)
+if(ORVANE_KWIN_WAYLAND AND ORVANE_PLASMASHELL AND ORVANE_CONVERT AND ORVANE_DBUS_DAEMON)
+  add_test(NAME linux_kde_e2e
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/linux_kde_e2e.sh
+                   $<TARGET_FILE:orvane> ${CMAKE_BINARY_DIR}/artifacts)
+  # Its waits are bounded; plasmashell takes 5 to 45 s to come up here.
+  set_tests_properties(linux_kde_e2e PROPERTIES TIMEOUT 200 LABELS e2e RUN_SERIAL TRUE)
+endif()
