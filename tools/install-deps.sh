@@ -13,6 +13,16 @@ want_test=(libgtest-dev googletest g++-mingw-w64-i686 binutils-mingw-w64-i686 wi
 # StatusNotifierItem desktops for the end-to-end tests: xfce4-panel's systray with xfconfd,
 # and gtk-sni-tray-standalone.
 want_test+=(xfce4-panel xfconf haskell-gtk-sni-tray-utils)
+# The Wayland desktop of the end-to-end tests: sway (headless) with waybar's tray, mako as
+# the notification server, grim for screenshots, nss_wrapper to name the account sway runs
+# as; the program's own Qt wayland platform.
+want_test+=(sway waybar mako-notifier grim libnss-wrapper qt6-wayland)
+# GNOME Shell (headless) with the AppIndicator extension, its settings compiled with dconf,
+# and gjs, which runs the shell's notification service.
+want_test+=(gnome-shell gnome-shell-extension-appindicator dconf-cli gjs)
+# KDE Plasma (headless): kwin_wayland, plasmashell with its desktop shell, and Qt 5's
+# wayland platform, which Plasma's programs run on.
+want_test+=(kwin-wayland plasma-workspace plasma-desktop qtwayland5)
 # The VM test's udev (fetched with apt-get download, never installed) loads these libraries
 # from this machine.
 want_test+=(libkmod2 libacl1 libcap2 libssl3 libselinux1 libpcre2-8-0 libzstd1 liblzma5)

@@ -5,8 +5,8 @@
 # over D-Bus; a right click on the panel's button shows the program's menu, drawn by the
 # panel, and asks the program for it as it opens; "Orvane Properties" from it
 # opens the dialog; a left click reaches the click action; a host's ContextMenu(x, y) call
-# gets the program's own popup at x, y; "Exit Orvane" from the panel's menu ends the program
-# and the item leaves the watcher. Screenshots go to the artefacts folder.
+# gets the program's own popup at x, y; "Exit Orvane" from the panel's menu ends the program,
+# its balloon reaches the notification server the bus starts, and the item leaves the watcher. Screenshots go to the artefacts folder.
 # Usage: linux_sni_e2e.sh PROGRAM [ARTIFACTS_DIR]
 set -uo pipefail
 
@@ -15,6 +15,11 @@ ART=${2:-$(dirname "$PROG")/artifacts}
 source "$(dirname "${BASH_SOURCE[0]}")/sni_desktop_lib.sh"
 
 TRACE=$WORK/trace.log
+# A notification server the bus starts on the first balloon, logging each call.
+NOTIFY_LOG=$WORK/notify.log
+printf '[D-BUS Service]\nName=org.freedesktop.Notifications\nExec=/usr/bin/python3 %s %s\n' \
+    "$(cd "$(dirname "${BASH_SOURCE[0]}")/../ports/linux" && pwd)/fake_notifications.py" \
+    "$NOTIFY_LOG" >"$WORK/services/notifications.service"
 export ORVANE_TRACE=1
 "$PROG" 2>"$TRACE" &
 APP=$!
@@ -62,6 +67,15 @@ main_exported() { [[ "$(exported_line)" == $MAIN ]]; }
 check "the exported menu is the main menu, its submenu's separator included" \
     wait_for 10 main_exported
 main_exported || echo "  exported: $(exported_line)"
+# A host may read one property of one entry (GetProperty): it gets an answer, not a wait.
+FIRST_ID=$(dbus-send --session --print-reply --dest="$SVC" "$MENU" com.canonical.dbusmenu.GetLayout \
+    int32:0 int32:1 array:string:label 2>/dev/null | awk '$1 == "int32" { n++; if (n == 2) { print $2; exit } }')
+first_label() {
+    dbus-send --session --print-reply --reply-timeout=3000 --dest="$SVC" "$MENU" \
+        com.canonical.dbusmenu.GetProperty "int32:$FIRST_ID" string:label 2>&1
+}
+check "GetProperty answers the first entry's label (entry $FIRST_ID)" \
+    grep -q 'string "Explore CD"' <<<"$(first_label)"
 
 # ---- Through the panel ------------------------------------------------------------------------
 button_found() { [ -n "$(item_button)" ]; }
@@ -164,6 +178,12 @@ if open_panel_menu; then
     check "Exit Orvane removed the icon first (trace)" traced "tray delete"
     unregistered() { [[ "$(items)" != *"$SVC"* ]]; }
     check "the item leaves the watcher" wait_for 10 unregistered
+    # The exit's balloon ("Orvane Ready" is the tip; the balloon is the disc information).
+    SERVER=$(awk '$1 == "pid" { print $2; exit }' "$NOTIFY_LOG" 2>/dev/null)
+    [ -n "$SERVER" ] && PIDS+=("$SERVER")  # ended by its id with the rest
+    check "the exit's balloon reached the notification server, which the bus started" \
+        grep -q '^Notify .*summary=Disc Info' "$NOTIFY_LOG"
+    check "no notification was empty" bash -c '! grep -q "summary= body=\$" "$1"' _ "$NOTIFY_LOG"
 else
     fail "the panel's menu opens for Exit Orvane"
 fi

@@ -40,5 +40,31 @@ for row in "${cases[@]}"; do
         FAILS=$((FAILS + 1))
     fi
 done
+
+# Starting with no display platform that works: one line and status 1, never Qt's abort.
+# name | QT_QPA_PLATFORM
+no_platform=(
+    "no X display|xcb"
+    "Wayland platform with no compositor|wayland"
+    "a platform Qt does not have|no-such-platform"
+)
+RUNTIME=$(mktemp -d)
+for row in "${no_platform[@]}"; do
+    IFS='|' read -r name platform <<<"$row"
+    env QT_QPA_PLATFORM="$platform" XDG_RUNTIME_DIR="$RUNTIME" WAYLAND_DISPLAY=orvane-none \
+        timeout 20 "$PROG" >"$OUT" 2>"$ERR"
+    got=$?
+    problems=()
+    [ "$got" = 1 ] || problems+=("status $got, not 1")
+    [ "$(wc -l <"$ERR")" = 1 ] || problems+=("stderr has $(wc -l <"$ERR") lines: $(head -c 300 "$ERR")")
+    grep -qF "no display platform could be started" "$ERR" || problems+=("stderr: $(head -c 300 "$ERR")")
+    if [ ${#problems[@]} -eq 0 ]; then
+        echo "PASS: $name"
+    else
+        echo "FAIL: $name: ${problems[*]}"
+        FAILS=$((FAILS + 1))
+    fi
+done
+rm -rf "$RUNTIME"
 [ "$FAILS" = 0 ] || { echo "$FAILS check(s) failed"; exit 1; }
 echo "all checks passed"

@@ -55,6 +55,8 @@ depends=$(dpkg-deb -f "$DEB" Depends)
 echo "Depends: $depends"
 check "package: Depends computed from the program's libraries" \
     grep -q 'libqt6widgets6' <<<"$depends"
+check "package: Depends names Qt's wayland platform, which no library link brings" \
+    grep -qw 'qt6-wayland' <<<"$depends"
 if command -v lintian >/dev/null; then
     lintian --fail-on error --tag-display-limit 0 "$DEB" >"$WORK/lintian.log" 2>&1
     status=$?

@@ -6,6 +6,7 @@
 #include "ports/linux/command_line.h"
 #include "ports/linux/drives/held_locks.h"
 #include "ports/linux/one_instance.h"
+#include "ports/linux/platform_guard.h"
 #include "ports/linux/port_factory.h"
 
 int main(int argc, char** argv) {
@@ -18,8 +19,13 @@ int main(int argc, char** argv) {
     // Door locks must not outlive the program on any way out it can still act on.
     orv::lnx::InstallLastResortUnlock();
 
+    orv::lnx::PlatformGuard noPlatform;
     QApplication qt(argc, argv);
+    noPlatform.end();
     QApplication::setApplicationName(QStringLiteral("Orvane"));
+    // A Wayland compositor knows the program by this name (its app id), and finds its icon
+    // and name in the desktop entry of the same name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.orvane.Orvane"));
     // Closing the Properties dialog must not end a program that lives in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
 

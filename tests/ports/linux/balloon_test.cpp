@@ -7,13 +7,17 @@
 
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QDir>
+#include <QFile>
 #include <QPixmap>
 #include <QProcess>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QXmlStreamReader>
+#include <csignal>
 #include <vector>
 
+#include "os_test_folder.h"
 #include "qt_test_app.h"
 
 // Failures print the text, not the bytes of the string object.
@@ -130,13 +134,43 @@ public:
 
 class BalloonBusTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { startBus(false); }
+    // A bus of the test's own, which can start only what the test gives it: with
+    // `onDemandServer`, the stand-in server of fake_notifications.py, as the bus of a session
+    // starts most notification servers.
+    void startBus(bool onDemandServer) {
         QPixmap picture(16, 16);
         picture.fill(Qt::yellow);
         icon.setIcon(QIcon(picture));
-        // A bus of the test's own: its address is the first line the daemon prints.
+        const QString services = QString::fromStdString(folder / "services");
+        QDir().mkpath(services);
+        serverLog = QString::fromStdString(folder / "server.log");
+        if (onDemandServer) {
+            QFile file(services + "/org.freedesktop.Notifications.service");
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QStringLiteral("[D-BUS Service]\nName=org.freedesktop.Notifications\n"
+                                      "Exec=/usr/bin/python3 %1 %2\n")
+                           .arg(QStringLiteral(ORVANE_FAKE_NOTIFICATIONS), serverLog)
+                           .toUtf8());
+        }
+        const QString config = QString::fromStdString(folder / "bus.conf");
+        QFile conf(config);
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus "
+                                  "Configuration 1.0//EN\" \"http://www.freedesktop.org/"
+                                  "standards/dbus/1.0/busconfig.dtd\">\n<busconfig><type>session</"
+                                  "type><listen>unix:tmpdir=/tmp</listen>"
+                                  "<auth>EXTERNAL</auth><servicedir>%1</servicedir>"
+                                  "<policy context=\"default\">"
+                                  "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/>"
+                                  "</policy></busconfig>")
+                       .arg(services)
+                       .toUtf8());
+        conf.close();
+        // Its address is the first line the daemon prints.
         daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                     {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
                       QStringLiteral("--print-address=1")});
         ASSERT_TRUE(daemon.waitForStarted(5000)) << "dbus-daemon is not installed";
         ASSERT_TRUE(QTest::qWaitFor([this] { return daemon.canReadLine(); }, 5000));
@@ -145,6 +179,10 @@ protected:
         ASSERT_TRUE(program.isConnected()) << address.toStdString();
     }
     void TearDown() override {
+        // The server the bus started, by the id it logged.
+        for (const QString& line : serverLines()) {
+            if (line.startsWith("pid ")) ::kill(line.mid(4).toInt(), SIGTERM);
+        }
         QDBusConnection::disconnectFromBus(kServer);
         QDBusConnection::disconnectFromBus(kProgram);
         daemon.kill();
@@ -160,9 +198,25 @@ protected:
         return QTest::qWaitFor([&] { return fake.count(member) >= count; }, 5000);
     }
 
+    // What the stand-in server the bus started has logged, one call a line.
+    QStringList serverLines() const {
+        QFile file(serverLog);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+    QStringList serverCalls(const QString& member) const {
+        QStringList out;
+        for (const QString& line : serverLines()) {
+            if (line.startsWith(member + " ") || line == member) out << line;
+        }
+        return out;
+    }
+
     static constexpr const char* kProgram = "orvane-balloon-test-program";
     static constexpr const char* kServer = "orvane-balloon-test-server";
     QApplication& app = test::QtApp();  // first: every Qt object below needs it
+    test::ScratchFolder folder;
+    QString serverLog;
     QProcess daemon;
     QString address;
     QSystemTrayIcon icon;
@@ -186,6 +240,14 @@ private:
     static inline int count_ = 0;
     QtMessageHandler previous_;
 };
+
+TEST_F(BalloonBusTest, AnItemOfAHostGetsNoBalloonBesideIt) {
+    // Qt would send that balloon as a notification of its own, and its clear as an empty one.
+    Balloon balloon(icon, [] { return QDBusConnection(kProgram); });
+    balloon.setIconIsHostItem(true);
+    balloon.show("Disc Info: /dev/sr0 (X)", "Status: Disc Ready\r\n\r\n");
+    EXPECT_FALSE(balloon.besideIcon());
+}
 
 TEST_F(BalloonBusTest, WithoutTheServiceTheBalloonShowsBesideTheIconSilently) {
     const struct {
@@ -251,6 +313,72 @@ TEST_F(BalloonBusTest, ABalloonClearedBeforeTheServerAnsweredNeverAppears) {
     ASSERT_TRUE(waitForCalls("Notify", 1));
     EXPECT_EQ(fake.count("Notify"), 1);
     EXPECT_EQ(fake.last("Notify")->arguments.value(3).toString(), "Disc Info: second ()");
+}
+
+class OnDemandBalloonTest : public BalloonBusTest {
+protected:
+    void SetUp() override { startBus(true); }
+    bool waitForServerCalls(const QString& member, int count) {
+        return QTest::qWaitFor([&] { return serverCalls(member).size() >= count; }, 10000);
+    }
+};
+
+TEST_F(OnDemandBalloonTest, TheBusStartsTheServerForTheFirstBalloonAndNoneIsEmpty) {
+    for (const bool hostItem : {false, true}) {
+        SCOPED_TRACE(hostItem ? "icon of a host" : "icon in an XEmbed tray");
+        const int before = hostItem ? 2 : 0;  // calls of the row before
+        Balloon balloon(icon, [] { return QDBusConnection(kProgram); });
+        balloon.setIconIsHostItem(hostItem);
+        balloon.show("Disc Info: /dev/sr0 (FIRST)", "Status: Disc Ready\r\n\r\n");
+        EXPECT_FALSE(balloon.besideIcon());
+        ASSERT_TRUE(waitForServerCalls("Notify", before + 1))
+            << serverLines().join('|').toStdString();
+        balloon.clear();
+        balloon.show("Disc Info: /dev/sr0 (SECOND)", "Status: Disc Ready\r\n\r\n");
+        ASSERT_TRUE(waitForServerCalls("Notify", before + 2));
+        balloon.clear();
+        ASSERT_TRUE(waitForServerCalls("CloseNotification", before + 2));
+    }
+    const QStringList notifies = serverCalls("Notify");
+    ASSERT_EQ(notifies.size(), 4) << notifies.join('|').toStdString();
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_TRUE(notifies[k].contains(k % 2 == 0 ? "summary=Disc Info: /dev/sr0 (FIRST)"
+                                                    : "summary=Disc Info: /dev/sr0 (SECOND)"))
+            << notifies[k].toStdString();
+        EXPECT_TRUE(notifies[k].contains("body=Status: Disc Ready")) << notifies[k].toStdString();
+    }
+}
+
+TEST_F(OnDemandBalloonTest, TheExitsBalloonReachesTheServerBeforeTheIconGoes) {
+    const struct {
+        const char* name;
+        bool earlierBalloonShown;
+    } rows[] = {
+        {"the only balloon", false},
+        {"a balloon after another one was shown", true},
+    };
+    int sent = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Balloon balloon(icon, [] { return QDBusConnection(kProgram); });
+        balloon.setIconIsHostItem(true);
+        if (row.earlierBalloonShown) {
+            balloon.show("Disc Info: earlier ()", "Status: Disc Ready\r\n\r\n");
+            ASSERT_TRUE(waitForServerCalls("Notify", ++sent));
+        }
+        // As the exit does it: the balloon, then at once the icon's removal.
+        balloon.show("Disc Info: /dev/sr0 (EXIT)", "Orvane Ready");
+        balloon.finish();
+        // The server logs a call before it answers, and finish() waited for the answer.
+        const QStringList notifies = serverCalls("Notify");
+        ASSERT_EQ(notifies.size(), ++sent) << serverLines().join('|').toStdString();
+        EXPECT_TRUE(notifies.last().contains("summary=Disc Info: /dev/sr0 (EXIT)"));
+        // The server numbers its notifications from 7 on.
+        const QString exitId = QString::number(7 + sent - 1);
+        QTest::qWait(300);
+        EXPECT_FALSE(serverCalls("CloseNotification").contains("CloseNotification " + exitId))
+            << "the exit's balloon was taken down";
+    }
 }
 
 }  // namespace

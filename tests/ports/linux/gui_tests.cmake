@@ -10,6 +10,7 @@ add_executable(orvane_linux_gui_tests
   ${CMAKE_CURRENT_LIST_DIR}/fatal_message_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/host_click_position_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/host_menu_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/item_front_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/launcher_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/menu_caption_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/udisks_mounter_test.cpp
@@ -20,7 +21,9 @@ add_executable(orvane_linux_gui_tests
 target_include_directories(orvane_linux_gui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 # The stand-in UDisks2 service that the mounter's tests start on their private bus.
 target_compile_definitions(orvane_linux_gui_tests PRIVATE
-  ORVANE_FAKE_UDISKS="${CMAKE_CURRENT_LIST_DIR}/fake_udisks.py")
+  ORVANE_FAKE_UDISKS="${CMAKE_CURRENT_LIST_DIR}/fake_udisks.py"
+  # The stand-in notification server that the balloon's tests let their bus start on demand.
+  ORVANE_FAKE_NOTIFICATIONS="${CMAKE_CURRENT_LIST_DIR}/fake_notifications.py")
 target_link_libraries(orvane_linux_gui_tests PRIVATE orvane_linux_gui Qt6::Test Qt6::DBus
                                              GTest::gtest_main)
 # The dialog's keyboard test runs the core's presenter on the simulated machine.
@@ -85,4 +88,40 @@ if(ORVANE_XVFB AND ORVANE_XDOTOOL AND ORVANE_GTK_SNI_TRAY AND ORVANE_CONVERT AND
                    $<TARGET_FILE:orvane> ${CMAKE_BINARY_DIR}/artifacts)
   set_tests_properties(linux_sni_gtk_tray_e2e PROPERTIES ENVIRONMENT SNI_HOST=gtk-sni-tray
                        TIMEOUT 150 LABELS e2e RUN_SERIAL TRUE)
+endif()
+
+# The program on a Wayland desktop: headless sway with waybar's tray, mako started by the bus
+# on demand, the program on Qt's wayland platform (as an unused uid when run as root: sway
+# refuses root).
+find_program(ORVANE_SWAY sway)
+find_program(ORVANE_WAYBAR waybar)
+find_program(ORVANE_MAKO mako)
+find_program(ORVANE_GRIM grim)
+if(ORVANE_SWAY AND ORVANE_WAYBAR AND ORVANE_MAKO AND ORVANE_GRIM AND ORVANE_DBUS_DAEMON)
+  add_test(NAME linux_sway_e2e
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/linux_sway_e2e.sh
+                   $<TARGET_FILE:orvane> ${CMAKE_BINARY_DIR}/artifacts)
+  # Its waits are bounded; it takes about 15 to 25 s.
+  set_tests_properties(linux_sway_e2e PROPERTIES TIMEOUT 150 LABELS e2e RUN_SERIAL TRUE)
+endif()
+# The same checks on GNOME Shell (headless, Wayland only) with the AppIndicator extension.
+find_program(ORVANE_GNOME_SHELL gnome-shell)
+find_program(ORVANE_DCONF dconf)
+if(ORVANE_GNOME_SHELL AND ORVANE_DCONF AND ORVANE_DBUS_DAEMON
+   AND EXISTS /usr/share/gnome-shell/extensions/ubuntu-appindicators@ubuntu.com)
+  add_test(NAME linux_gnome_e2e
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/linux_gnome_e2e.sh
+                   $<TARGET_FILE:orvane> ${CMAKE_BINARY_DIR}/artifacts)
+  # Its waits are bounded; it takes about 20 to 30 s.
+  set_tests_properties(linux_gnome_e2e PROPERTIES TIMEOUT 150 LABELS e2e RUN_SERIAL TRUE)
+endif()
+# And on KDE Plasma (headless kwin_wayland, plasmashell's tray).
+find_program(ORVANE_KWIN_WAYLAND kwin_wayland)
+find_program(ORVANE_PLASMASHELL plasmashell)
+if(ORVANE_KWIN_WAYLAND AND ORVANE_PLASMASHELL AND ORVANE_CONVERT AND ORVANE_DBUS_DAEMON)
+  add_test(NAME linux_kde_e2e
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/linux_kde_e2e.sh
+                   $<TARGET_FILE:orvane> ${CMAKE_BINARY_DIR}/artifacts)
+  # Its waits are bounded; plasmashell takes 5 to 45 s to come up here.
+  set_tests_properties(linux_kde_e2e PROPERTIES TIMEOUT 200 LABELS e2e RUN_SERIAL TRUE)
 endif()

@@ -58,5 +58,28 @@ TEST(HostClickPositionTest, TheTrayCategorysLineIsCaughtAndTakenOnce) {
     EXPECT_EQ(TakeHostClickPosition(), QPoint(30, 40));
 }
 
+TEST(HostClickPositionTest, OnlyAPlaceOnAScreenOfAnX11SessionIsUsed) {
+    // Two screens side by side, the second one lower.
+    const QList<QRect> screens = {QRect(0, 0, 1280, 800), QRect(1280, 200, 1024, 768)};
+    const struct {
+        const char* name;
+        std::optional<QPoint> host;
+        bool underXwayland;
+        std::optional<QPoint> used;
+    } rows[] = {
+        {"X11, the first screen's bottom edge", QPoint(640, 799), false, QPoint(640, 799)},
+        {"X11, the second screen", QPoint(1300, 950), false, QPoint(1300, 950)},
+        {"X11, above the second screen", QPoint(1300, 100), false, std::nullopt},
+        {"X11, left of every screen", QPoint(-5, 10), false, std::nullopt},
+        {"X11, no position sent", std::nullopt, false, std::nullopt},
+        {"Xwayland, a host's surface-local 11, 14", QPoint(11, 14), true, std::nullopt},
+        {"Xwayland, any position", QPoint(640, 799), true, std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ScreenPositionFromHost(row.host, row.underXwayland, screens), row.used);
+    }
+}
+
 }  // namespace
 }  // namespace orv::lnx

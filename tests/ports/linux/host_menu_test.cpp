@@ -205,10 +205,14 @@ TEST_F(DesktopDrawnMenuTest, TheDesktopsLookDoesTheRightClicksWorkWithoutAPopup)
 }
 
 TEST_F(DesktopDrawnMenuTest, LockAndUnlockChosenFromItSwapTheMenuAtOnce) {
+    EXPECT_FALSE(shell.itemIsMenu()) << "a left click does the click action";
     Choose("Lock CD Drives");
     ASSERT_TRUE(app->state.DrivesLocked);
     EXPECT_TRUE(sm.drives.find("/dev/sr0")->locked);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"Unlock CD Drives", "Cancel"}));
+    // The desktop draws the unlock menu on a left click as well: on Wayland the program has
+    // no surface to pop a menu of its own from.
+    EXPECT_TRUE(shell.itemIsMenu());
 
     Choose("Cancel");
     EXPECT_TRUE(app->state.DrivesLocked);
@@ -216,6 +220,7 @@ TEST_F(DesktopDrawnMenuTest, LockAndUnlockChosenFromItSwapTheMenuAtOnce) {
 
     Choose("Unlock CD Drives");
     EXPECT_FALSE(app->state.DrivesLocked);
+    EXPECT_FALSE(shell.itemIsMenu());
     EXPECT_FALSE(sm.drives.find("/dev/sr0")->locked);
     ASSERT_FALSE(Shown().empty());
     EXPECT_EQ(Shown().front(), "Explore CD");

@@ -21,6 +21,10 @@ const char kService[] = "org.freedesktop.Notifications";
 const char kPath[] = "/org/freedesktop/Notifications";
 const char kInterface[] = "org.freedesktop.Notifications";
 
+// Long enough for the bus to start a server on demand; short enough that a hung server does
+// not hold up the exit.
+constexpr int kCallTimeoutMs = 5000;
+
 QDBusMessage Call(const char* method) {
     return QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
 }
@@ -61,7 +65,14 @@ Balloon::Balloon(QSystemTrayIcon& icon, std::function<QDBusConnection()> bus)
 
 bool Balloon::notificationServiceUp(QDBusConnection& bus) const {
     if (!bus.isConnected() || bus.interface() == nullptr) return false;
-    return bus.interface()->isServiceRegistered(QString::fromLatin1(kService)).value();
+    const QString service = QString::fromLatin1(kService);
+    if (bus.interface()->isServiceRegistered(service).value()) return true;
+    // Most servers are started by the bus at the first call rather than with the session.
+    const QDBusMessage activatable = bus.call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListActivatableNames")));
+    return activatable.type() == QDBusMessage::ReplyMessage &&
+           activatable.arguments().value(0).toStringList().contains(service);
 }
 
 void Balloon::show(const QString& title, const QString& text) {
@@ -70,7 +81,9 @@ void Balloon::show(const QString& title, const QString& text) {
     const std::uint64_t generation = ++generation_;
     QDBusConnection bus = bus_();
     if (notificationServiceUp(bus)) {
-        auto* asked = new QDBusPendingCallWatcher(bus.asyncCall(Call("GetCapabilities")), this);
+        auto* asked = new QDBusPendingCallWatcher(
+            bus.asyncCall(Call("GetCapabilities"), kCallTimeoutMs), this);
+        inFlight_ = asked;
         connect(asked, &QDBusPendingCallWatcher::finished, this,
                 [this, bus, title, text, generation](QDBusPendingCallWatcher* done) {
                     const QDBusPendingReply<QStringList> reply = *done;
@@ -84,6 +97,10 @@ void Balloon::show(const QString& title, const QString& text) {
                 });
         return;
     }
+    if (hostItem_) {
+        Trace("balloon: no notification service");
+        return;
+    }
     Trace("balloon beside the icon");
     icon_.showMessage(title, DesktopLines(text), QSystemTrayIcon::Information);
     trayBalloonUp_ = true;
@@ -94,7 +111,8 @@ void Balloon::notify(QDBusConnection bus, const QString& title, const QString& t
     QDBusMessage call = Call("Notify");
     call.setArguments(NotifyArguments(title, text, shownId_, markup));
     const std::uint64_t generation = generation_;
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kCallTimeoutMs), this);
+    inFlight_ = watcher;
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, bus, generation](QDBusPendingCallWatcher* done) {
                 const QDBusPendingReply<uint> reply = *done;
@@ -113,6 +131,17 @@ void Balloon::closeNotification(QDBusConnection bus, std::uint32_t id) const {
     QDBusMessage call = Call("CloseNotification");
     call << QVariant::fromValue<uint>(id);
     bus.asyncCall(call);
+}
+
+void Balloon::finish() {
+    // Waiting delivers the reply, whose handler sends the next call of the same balloon.
+    while (QPointer<QDBusPendingCallWatcher> call = inFlight_) {
+        call->waitForFinished();
+        if (inFlight_ == call) inFlight_.clear();
+    }
+    ++generation_;
+    shownId_ = 0;
+    trayBalloonUp_ = false;
 }
 
 void Balloon::clear() {

@@ -3,6 +3,7 @@
 // passes every other message on to the handler that was there before.
 #include "ports/linux/tray/host_click_position.h"
 
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <cstring>
@@ -43,6 +44,20 @@ std::optional<QPoint> ParseHostClickPosition(const QString& line) {
     const QRegularExpressionMatch match = position.match(line);
     if (!match.hasMatch()) return std::nullopt;
     return QPoint(match.captured(1).toInt(), match.captured(2).toInt());
+}
+
+std::optional<QPoint> ScreenPositionFromHost(std::optional<QPoint> host, bool underXwayland,
+                                             const QList<QRect>& screens) {
+    if (!host || underXwayland) return std::nullopt;
+    for (const QRect& screen : screens) {
+        if (screen.contains(*host)) return host;
+    }
+    return std::nullopt;
+}
+
+bool UnderXwayland() {
+    return QGuiApplication::platformName() == QLatin1String("xcb") &&
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 void CatchHostClickPositions() {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWidget>
 #include <cstdio>
 
@@ -49,6 +50,7 @@ QtTrayShell::QtTrayShell(const Pictures& pictures, MenuDrawer drawer)
     // icon's menu up itself on a right click, beside the program's own.
     hostDrawsMenu_ =
         drawer == MenuDrawer::Detect ? StatusNotifierHostPresent() : drawer == MenuDrawer::Desktop;
+    balloon_.setIconIsHostItem(hostDrawsMenu_);
     if (hostDrawsMenu_) {
         hostMenu_ =
             std::make_unique<HostMenu>([this](MenuItemId id, int index) { choose(id, index); },
@@ -82,8 +84,9 @@ void QtTrayShell::notifyIcon(TrayMessage message, const TrayIconRecord& record) 
             if (added_) return;
             apply(record);
             // The desktop may ask for the menu's layout before it ever shows it.
-            if (hostDrawsMenu_ && events_ != nullptr) hostMenu_->update(events_->ContextMenu());
+            if (hostDrawsMenu_ && events_ != nullptr) offerMenu(events_->ContextMenu());
             icon_.show();
+            if (hostDrawsMenu_) installFronts();
             added_ = true;
             // Asking whether a tray exists costs a look on the display (and on the session
             // bus), so it is only asked when the line is really written.
@@ -101,7 +104,10 @@ void QtTrayShell::notifyIcon(TrayMessage message, const TrayIconRecord& record) 
             return;
         case TrayMessage::Delete:
             if (!added_) return;
-            balloon_.clear();
+            // The exit shows its balloon just before the icon goes: it must still arrive.
+            balloon_.finish();
+            itemFront_.reset();
+            menuFront_.reset();
             icon_.hide();
             added_ = false;
             shownHandle_ = 0xffffffffu;
@@ -144,6 +150,14 @@ void QtTrayShell::bringToForeground() {
 }
 
 void QtTrayShell::showPopupMenu(const Menu& menu, MenuAlign align) {
+    // A Wayland popup needs a parent surface of the program's own, and this program has
+    // none: the menu would open as a window of its own. The desktop draws the item's menu
+    // instead (the unlock menu too, while the drives are locked).
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        Trace("menu not shown (no surface to attach a popup to): " +
+              PopupMenu::Describe(menu.items));
+        return;
+    }
     menus_.show(menu, align, popupAt_.value_or(QCursor::pos()));
 }
 
@@ -152,7 +166,36 @@ void QtTrayShell::choose(MenuItemId id, int index) {
     events_->onMenuCommand(id, index);
     // A command can change which menu a right click gives (Lock, Unlock): the desktop that
     // draws the menu gets the new one at once rather than at its next look.
-    if (hostDrawsMenu_ && events_ != nullptr) hostMenu_->update(events_->ContextMenu());
+    if (hostDrawsMenu_ && events_ != nullptr) offerMenu(events_->ContextMenu());
+}
+
+void QtTrayShell::offerMenu(const Menu& model) {
+    hostMenu_->update(model);
+    bool unlockMenu = false;
+    for (const MenuItem& item : model.items)
+        unlockMenu = unlockMenu || item.id == MenuItemId::Unlock;
+    if (unlockMenu == itemIsMenu_) return;
+    itemIsMenu_ = unlockMenu;
+    Trace(std::string("item is menu: ") + (itemIsMenu_ ? "yes" : "no"));
+    // Hosts read the item's properties again on a change signal.
+    if (itemFront_) itemFront_->emitSignal(QStringLiteral("NewStatus"), {QStringLiteral("Active")});
+}
+
+void QtTrayShell::installFronts() {
+    const std::optional<QDBusConnection> connection = TrayIconConnection();
+    if (!connection) return;
+    itemFront_ = ExportFront::Install(
+        *connection, QStringLiteral("/StatusNotifierItem"),
+        QStringLiteral("org.kde.StatusNotifierItem"),
+        {QStringLiteral("NewTitle"), QStringLiteral("NewIcon"), QStringLiteral("NewAttentionIcon"),
+         QStringLiteral("NewOverlayIcon"), QStringLiteral("NewMenu"), QStringLiteral("NewToolTip"),
+         QStringLiteral("NewStatus")},
+        ItemIsMenuAnswer([this] { return itemIsMenu_; }));
+    menuFront_ = ExportFront::Install(
+        *connection, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"),
+        {QStringLiteral("ItemsPropertiesUpdated"), QStringLiteral("LayoutUpdated"),
+         QStringLiteral("ItemActivationRequested")},
+        MenuPropertyAnswer());
 }
 
 void QtTrayShell::report(std::uint32_t mouseMessage) {
@@ -198,7 +241,9 @@ void QtTrayShell::onActivated(QSystemTrayIcon::ActivationReason reason) {
     if (DockedIconExists()) return;
     // A menu this click opens (the main menu, or the unlock menu while locked) goes where the
     // host asked, when it said where.
-    popupAt_ = TakeHostClickPosition();
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) screens << screen->geometry();
+    popupAt_ = ScreenPositionFromHost(TakeHostClickPosition(), UnderXwayland(), screens);
     switch (reason) {
         case QSystemTrayIcon::Trigger: report(kLeftDown); break;
         case QSystemTrayIcon::DoubleClick: report(kLeftDouble); break;

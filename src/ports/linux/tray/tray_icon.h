@@ -13,6 +13,7 @@
 #include "core/seam.h"
 #include "ports/linux/tray/balloon.h"
 #include "ports/linux/tray/host_menu.h"
+#include "ports/linux/tray/item_front.h"
 #include "ports/linux/tray/pictures.h"
 #include "ports/linux/tray/popup_menu.h"
 
@@ -48,6 +49,9 @@ public:
     // when the desktop draws the menu (hostDrawsMenu()).
     HostMenu& hostMenu() { return *hostMenu_; }
     bool hostDrawsMenu() const { return hostDrawsMenu_; }
+    // The item tells the desktop that it is a menu only (ItemIsMenu): the desktop then draws
+    // its menu on a left click too. True while that menu is the unlock menu.
+    bool itemIsMenu() const { return itemIsMenu_; }
 
 protected:
     // Sees the pointer over an icon docked through XEmbed, where Qt draws it in a widget of
@@ -56,6 +60,10 @@ protected:
 
 private:
     void apply(const TrayIconRecord& record);
+    // Hands the desktop `model` as the menu it draws; the unlock menu makes the item a menu
+    // only, which the desktop then draws on a left click too.
+    void offerMenu(const Menu& model);
+    void installFronts();
     void report(std::uint32_t mouseMessage);
     void choose(MenuItemId id, int index);
     void onActivated(QSystemTrayIcon::ActivationReason reason);
@@ -69,6 +77,8 @@ private:
     PopupMenu menus_;
     std::unique_ptr<HostMenu> hostMenu_;
     bool hostDrawsMenu_ = false;
+    bool itemIsMenu_ = false;
+    std::unique_ptr<ExportFront> itemFront_, menuFront_;
     std::optional<QPoint> popupAt_;  // where the host asked for the click being reported
     bool added_ = false;
     std::uint32_t shownHandle_ = 0xffffffffu;  // nothing set yet
