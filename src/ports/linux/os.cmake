@@ -46,7 +46,9 @@ if(TARGET Qt6::DBus AND TARGET PkgConfig::GIO)
     ${CMAKE_CURRENT_LIST_DIR}/drives/udisks_mounter.cpp
   )
   target_link_libraries(orvane_linux_desktop PUBLIC orvane_linux_os Qt6::DBus PkgConfig::GIO)
+  orvane_strict_warnings(orvane_linux_desktop)
 endif()
 
 # The eject guard is a program of its own (it runs as root under udev), in its own folder.
 add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/eject_guard ${CMAKE_CURRENT_BINARY_DIR}/eject_guard)
+orvane_strict_warnings(orvane_linux_os)
