@@ -17,6 +17,7 @@ add_library(orvane_linux_os STATIC
   ${CMAKE_CURRENT_LIST_DIR}/settings/atomic_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings/desktop_entry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings/ini_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings/key_value_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings/regional.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings/settings_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings/startup_entry.cpp
