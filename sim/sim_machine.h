@@ -30,10 +30,6 @@ public:
         app().start();
         return *app_;
     }
-    void destroyApp() {
-        loop.setEvents(nullptr);
-        app_.reset();
-    }
 
     SimShell shell;
     SimLoop loop;

@@ -130,6 +130,45 @@ TEST(DiscWatch, UnreadableAutoExploreCountsAsOn) {
     EXPECT_EQ(ExplorerStarts(f.sm.launcher), 1);
 }
 
+// A launcher that notes how many balloons the shell had shown when the explorer started.
+class BalloonCountingLauncher : public sim::SimLauncher {
+public:
+    explicit BalloonCountingLauncher(const sim::SimShell& shell) : shell_(shell) {}
+    bool startProcess(const std::string& commandLine, WindowState state) override {
+        balloonsAtExplorer.push_back(Balloons(shell_));
+        return SimLauncher::startProcess(commandLine, state);
+    }
+    bool openDriveFolder(const std::string& drive) override {
+        balloonsAtExplorer.push_back(Balloons(shell_));
+        return SimLauncher::openDriveFolder(drive);
+    }
+    std::vector<int> balloonsAtExplorer;
+
+private:
+    const sim::SimShell& shell_;
+};
+
+TEST(DiscWatch, AnArrivingDiscIsAnnouncedBeforeTheExplorerOpens) {
+    sim::SimMachine sm;
+    BalloonCountingLauncher launcher(sm.shell);
+    Machine machine{sm.shell,   sm.loop,  sm.drives,   sm.store,
+                    sm.startup, launcher, sm.regional, sm.dialogs};
+    sm.drives.add(kDrive);
+    sm.store.set("Settings", "PrimaryCD", kDrive);
+    sm.store.set("Settings", "AutoExplore", "01");
+    sm.store.set("Settings", "CheckCDonStartup", "00");
+    App app(machine);
+    sm.loop.setEvents(&app);
+    app.start();
+    sm.loop.advance(kStartupSpinEndMs);
+    app.state.DiscSeenOnce = true;
+    sm.drives.disc(kDrive, "DATA");
+    const int balloons = Balloons(sm.shell);
+    sm.loop.advance(kWatchMs);
+    EXPECT_EQ(launcher.balloonsAtExplorer, std::vector<int>{balloons + 1});
+    sm.loop.setEvents(nullptr);
+}
+
 TEST(DiscWatch, LabelDecidesPresenceAndCaption) {
     struct Row {
         const char* name;

@@ -129,6 +129,36 @@ INSTANTIATE_TEST_SUITE_P(
                          0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Enter with the focus still in the colour or speed list runs that list's store step, as
+// leaving the list would: the dialog's pick is stored again over a value changed meanwhile.
+struct EnterInListCase {
+    const char* name;
+    DialogCombo combo;
+    int picked;
+    const char* key;
+    const char* changedMeanwhile;
+    const char* storedAfterOk;
+};
+
+class PropertiesEnterInList : public PropertiesTest,
+                              public ::testing::WithParamInterface<EnterInListCase> {};
+
+TEST_P(PropertiesEnterInList, OkStoresTheFocusedListsPick) {
+    const EnterInListCase& c = GetParam();
+    start();
+    SimPropertiesView& v = open();
+    v.pick(c.combo, c.picked);
+    sm.store.set("Settings", c.key, c.changedMeanwhile);  // by someone else
+    v.pressOk();
+    EXPECT_EQ(stored(c.key), c.storedAfterOk);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PropertiesEnterInList,
+    ::testing::Values(EnterInListCase{"Colour", DialogCombo::Combo2, 3, "CDColour", "0", "3"},
+                      EnterInListCase{"Speed", DialogCombo::Combo3, 3, "Speed", "75", "1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PropertiesTest, EnterWithTheFocusOutsideTheListsStoresOnlyOkSettings) {
     start();
     SimPropertiesView& v = open();
@@ -293,6 +323,15 @@ TEST_F(PropertiesTest, CloseButtonDiscardsTicksAndText) {
     EXPECT_TRUE(v.closed);
     EXPECT_FALSE(app->OverRideSPOOL());
     EXPECT_TRUE(sm.loop.timerEnabled(TimerId::Timer4));  // the icon shows the drives again
+}
+
+TEST_F(PropertiesTest, ClosingTheDialogAppliesTheStoredHideFlagsToTheMenu) {
+    start();
+    SimPropertiesView& v = open();
+    ASSERT_TRUE(app->menus.Visible(MenuItemId::LockCD));
+    sm.store.set("HideMenu", "HideLockMenu", "1");  // the file edited while the dialog is open
+    v.pressClose();
+    EXPECT_FALSE(app->menus.Visible(MenuItemId::LockCD));
 }
 
 TEST_F(PropertiesTest, AnUnloadedDialogIgnoresLateEvents) {

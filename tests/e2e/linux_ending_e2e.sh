@@ -31,7 +31,9 @@ check "in a session: the program registers with the session manager" wait_for 30
 echo save >&5
 check "session save: the program answers the save request" wait_for 30 sm_said "save done"
 check "session save: the save request reached the program (trace)" traced "session save"
-sleep 2  # time enough for a shutdown to have removed the icon, were one started
+# A shutdown takes seconds to remove the icon and end the process, but its first line is
+# traced at once, before the program answers the save.
+check "session save: no shutdown began (trace)" bash -c '! grep -qx "shutdown begins" "$1"' _ "$TRACE"
 check "session save: still running" alive
 check "session save: the icon is still docked" icon_docked
 check "session save: the icon was not removed (trace)" bash -c '! grep -qx "tray delete" "$1"' _ "$TRACE"
@@ -41,6 +43,7 @@ echo end >&5
 check "session end: the session manager sent die" wait_for 30 sm_said "die sent"
 check "session end: the program ends" wait_for 20 ended
 check "session end: the normal shutdown ran (trace)" traced "session end"
+check "session end: the shutdown began (trace)" traced "shutdown begins"
 check "session end: it removed the icon first (trace)" traced "tray delete"
 check "session end: no icon left in the tray" wait_for 5 icon_gone
 check "session end: exit status 0" test "$(exit_status)" = 0

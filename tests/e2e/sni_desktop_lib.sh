@@ -7,7 +7,9 @@
 # Before sourcing: ART (the artefacts folder). Sets DISPLAY, DBUS_SESSION_BUS_ADDRESS, WORK;
 # item_button prints "X Y", the centre of the one item's button on the screen.
 
-source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../lib" && pwd)/checks.sh"
+LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")/../lib" && pwd)
+source "$LIB/checks.sh"
+source "$LIB/tray_display.sh"
 
 mkdir -p "$ART"
 WORK=$(mktemp -d /tmp/orvane-sni.XXXXXX)
@@ -15,10 +17,11 @@ PIDS=()
 
 cleanup() {
     # Newest first: the program, the panel's plugin processes, the panel, xfconfd, the bus,
-    # the display. Each by its id.
+    # then the display. Each by its id.
     local k
     for ((k = ${#PIDS[@]} - 1; k >= 0; k--)); do kill "${PIDS[k]}" 2>/dev/null; done
     for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+    stop_tray_display
     chmod -R u+rwx "$WORK" 2>/dev/null
     rm -rf "$WORK"
 }
@@ -52,12 +55,7 @@ if [ "$SNI_HOST" = xfce4-panel ]; then
 fi
 
 # ---- Display ---------------------------------------------------------------------------
-exec 3>"$WORK/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-PIDS+=($!)
-exec 3>&-
-wait_for 30 test -s "$WORK/display" || give_up "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$WORK/display")"
+start_display "$WORK" 2>/dev/null || give_up "Xvfb did not start"
 
 # ---- Session bus: its own socket, no service files, so nothing is started behind our back --
 mkdir -p "$WORK/services"

@@ -35,6 +35,18 @@ icon_centre() {
     local x=${pos#+}; x=${x%%+*}; local y=${pos##*+}
     echo $((x + ${size%x*} / 2)) $((y + ${size#*x} / 2))
 }
+# The icon's centre once its place has settled: trayer moves a new icon into place after it
+# docks. Readings half a second apart until three agree (at most 15 s).
+settled_icon_centre() {
+    local last now same=0 end=$((SECONDS + 15))
+    last=$(icon_centre)
+    while [ "$same" -lt 2 ] && [ $SECONDS -lt $end ]; do
+        sleep 0.5
+        now=$(icon_centre)
+        if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0; last=$now; fi
+    done
+    echo "$last"
+}
 lines() { wc -l <"$runlog"; }
 # log_grows_with TEXT LINE: TEXT stands in the trace at or after LINE.
 log_grows_with() { tail -n +"$2" "$runlog" | grep -qF -- "$1"; }
@@ -47,6 +59,15 @@ menu_shown() {
     return 1
 }
 menu_gone() { ! menu_shown; }
+# open_menu LINE: right-clicks the icon at $ix $iy and waits until Wine has drawn the menu's
+# last item and runs the menu's own loop (the trace from LINE on; WINEDEBUG needs +menu):
+# keys sent before that loop runs can reach another window (the console window a started
+# program left open) instead of the menu.
+open_menu() {
+    xdotool mousemove "$ix" "$iy" click 3
+    wait_for 15 menu_shown && wait_for 5 log_grows_with 'Text=L"Exit Orvane"' "$1" &&
+        wait_for 5 log_grows_with 'trace:menu:track_menu ' "$1"
+}
 window_named() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 dialog_shown() { window_named '^Properties$'; }
 dialog_gone() { ! dialog_shown; }

@@ -33,14 +33,6 @@ quiet_wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /d Creat
 restart_wineserver
 
 # ---- helpers on the running program -------------------------------------------------------
-# Opens the tray menu and waits until Wine has drawn its last item and runs the menu's own
-# loop: keys sent before that loop runs can reach another window (the console window a
-# started program left open) instead of the menu.
-open_menu() {
-    xdotool mousemove "$ix" "$iy" click 3
-    wait_for 15 menu_shown && wait_for 5 log_grows_with 'Text=L"Exit Orvane"' "$1" &&
-        wait_for 5 log_grows_with 'trace:menu:track_menu ' "$1"
-}
 probe_logged() { [ -f "$probe_dir/probe.exe.log" ]; }
 # A process of this prefix runs a program whose command line matches PATTERN.
 prefix_runs() {
@@ -63,8 +55,7 @@ runlog="$artifacts/win32_menu_actions_run.log"
 (cd "$home" && WINEDEBUG=+menu,+tooltips,+process,+relay exec wine orvane.exe >"$runlog" 2>&1) &
 if wait_for 40 docked; then pass "icon docked in trayer"; else
     fail "icon docked in trayer"; exit 1; fi
-sleep 3  # the start-up spin ends and trayer settles the icon's place
-read -r ix iy < <(icon_centre)
+read -r ix iy < <(settled_icon_centre)
 
 # ---- the disc information balloon ----------------------------------------------------------
 # The first disc watch tick (7.5 s after the start-up spin) writes the label, cut to eight

@@ -38,10 +38,6 @@ program_running() { kill -0 "$program_pid" 2>/dev/null; }
 program_ended() { ! program_running; }
 viewer_ran() { [ -e "$windows/orvaneviewer.exe.log" ]; }
 icon_count() { icon_line | wc -l; }
-open_menu() {
-    xdotool mousemove "$ix" "$iy" click 3
-    wait_for 15 menu_shown && wait_for 5 log_grows_with 'Text=L"Exit Orvane"' "$1"
-}
 
 runlog="$artifacts/win32_planted_files_run.log"
 # Wine prefers its own winmm.dll to one found on disk; told to prefer the one on disk, it
@@ -51,8 +47,7 @@ runlog="$artifacts/win32_planted_files_run.log"
 program_pid=$!
 if wait_for 40 docked; then pass "icon docked in trayer"; else
     fail "icon docked in trayer"; exit 1; fi
-sleep 3  # the start-up spin ends and trayer settles the icon's place
-read -r ix iy < <(icon_centre)
+read -r ix iy < <(settled_icon_centre)
 
 # ---- a second start: quiet exit, no second icon ------------------------------------------
 second_log="$artifacts/win32_planted_files_second.log"

@@ -25,8 +25,7 @@ runlog="$artifacts/win32_shell_messages_run.log"
 program_pid=$!
 if wait_for 40 docked; then pass "icon docked in trayer"; else
     fail "icon docked in trayer"; exit 1; fi
-sleep 3  # the start-up spin ends and trayer settles the icon's place
-read -r ix iy < <(icon_centre)
+read -r ix iy < <(settled_icon_centre)
 
 # ---- helpers on the trace -----------------------------------------------------------------
 # The program's own icon calls (Shell_NotifyIconW) and the shell's view of each (modify_icon

@@ -14,18 +14,6 @@ prepare_prefix E2EDISC
 restart_wineserver
 
 # ---- helpers on the running program -------------------------------------------------------
-# The icon's centre once two readings a moment apart agree.
-stable_icon_centre() {
-    local a b end=$((SECONDS + 10))
-    a=$(icon_centre)
-    while [ $SECONDS -lt $end ]; do
-        sleep 0.5
-        b=$(icon_centre)
-        [ "$a" = "$b" ] && break
-        a=$b
-    done
-    echo "$a"
-}
 program_running() { kill -0 "$program_pid" 2>/dev/null; }
 program_ended() { ! program_running; }
 log_has() { grep -qF -- "$1" "$runlog"; }
@@ -41,8 +29,7 @@ start_program() {
 if start_program "$artifacts/win32_tray_run1.log"; then pass "icon docked in trayer"; else
     fail "icon docked in trayer"; exit 1; fi
 check "icon added once (NIM_ADD)" wait_for 5 log_has "add_icon id=0x1"
-sleep 3  # the start-up spin ends and trayer settles the icon's place
-read -r ix iy < <(stable_icon_centre)
+read -r ix iy < <(settled_icon_centre)
 
 n=$(lines)
 xdotool mousemove "$ix" "$iy"
@@ -74,10 +61,8 @@ program_running && kill "$program_pid" 2>/dev/null && timeout 10 wineserver -k >
 
 # ---- second run: the Properties dialog ----------------------------------------------------
 if start_program "$artifacts/win32_tray_run2.log"; then
-    sleep 3
-    read -r ix iy < <(stable_icon_centre)
-    xdotool mousemove "$ix" "$iy" click 3
-    wait_for 15 menu_shown
+    read -r ix iy < <(settled_icon_centre)
+    open_menu "$(lines)"
     xdotool key Down Down Down Down Return
     check "\"Orvane Properties\" opens the dialog" wait_for 10 dialog_shown
     import -window root "$artifacts/win32_properties.png" 2>/dev/null

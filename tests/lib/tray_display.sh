@@ -10,11 +10,11 @@ TRAY_DISPLAY_PIDS=()
 # True once trayer's panel window exists on $DISPLAY.
 panel_ready() { xwininfo -root -tree 2>/dev/null | grep -q '"panel": ("panel" "trayer")'; }
 
-# start_tray_display FOLDER: starts Xvfb and trayer (each in a session of its own, so that a
-# Ctrl-C meant for the script reaches neither before the program under test has ended),
-# exports DISPLAY, and keeps their logs in FOLDER. False, with the reason on stderr, when
-# either did not come up in time.
-start_tray_display() {
+# start_display FOLDER: starts Xvfb alone (in a session of its own, so that a Ctrl-C meant
+# for the script does not reach it before the program under test has ended), exports
+# DISPLAY, and keeps its log in FOLDER. False, with the reason on stderr, when it did not
+# come up in time. For desktops that bring their own tray.
+start_display() {
     local folder=$1 deadline
     exec 3>"$folder/display"
     setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$folder/xvfb.log" 2>&1 &
@@ -30,6 +30,14 @@ start_tray_display() {
         sleep 0.1
     done
     export DISPLAY=":$(head -n1 "$folder/display")"
+}
+
+# start_tray_display FOLDER: the display of start_display with trayer on it (also in a
+# session of its own), its log in FOLDER too. False, with the reason on stderr, when either
+# did not come up in time.
+start_tray_display() {
+    local folder=$1 deadline
+    start_display "$folder" || return 1
     setsid trayer --edge top --align right --widthtype pixel --width 200 --height 24 \
         >"$folder/trayer.log" 2>&1 &
     TRAY_DISPLAY_PIDS+=($!)
@@ -44,7 +52,7 @@ start_tray_display() {
     done
 }
 
-# Ends trayer and Xvfb (in that order) and waits for them.
+# Ends what start_display or start_tray_display started (trayer, then Xvfb) and waits for it.
 stop_tray_display() {
     local i
     for ((i = ${#TRAY_DISPLAY_PIDS[@]} - 1; i >= 0; --i)); do

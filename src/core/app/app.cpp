@@ -9,8 +9,8 @@
 
 namespace orv {
 
-App::App(Machine& machine)
-    : machine(machine), settings(machine.store), tray(machine.shell, state.Change_Colour) {}
+App::App(Machine& world)
+    : machine(world), settings(world.store), tray(world.shell, state.Change_Colour) {}
 
 App::~App() {
     // A window destroyed without the shutdown sequence ending the program still takes its

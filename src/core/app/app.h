@@ -78,7 +78,6 @@ public:
 
     // ---- Animation (tray/animation.cpp) ---------------------------------------------------
     void StartSpinRun() { Timer4.SetEnabled(true); }
-    void ShowSpinFrame();
     void SpinStep();
     bool OverRideSPOOL() const;
 

@@ -14,17 +14,18 @@ struct FixedItem {
     const char* caption;
 };
 
-// The main menu in display order.
-// Two items a line, each separator beside the item it follows.
+// The main menu in display order: one item a line, each separator beside the item it
+// follows.
 // clang-format off
 constexpr FixedItem kMainItems[] = {
-    {MenuItemId::Explore, "Explore CD"},        {MenuItemId::Sep7, "-"},
-    {MenuItemId::LockCD, "Lock CD Drives"},     {MenuItemId::Sep5, "-"},
-    {MenuItemId::DiscInfo, "Disc Info:"},       {MenuItemId::Sep4, "-"},
+    {MenuItemId::Explore, "Explore CD"},           {MenuItemId::Sep7, "-"},
+    {MenuItemId::LockCD, "Lock CD Drives"},        {MenuItemId::Sep5, "-"},
+    {MenuItemId::DiscInfo, "Disc Info:"},          {MenuItemId::Sep4, "-"},
     {MenuItemId::Properties, "Orvane Properties"}, {MenuItemId::SepProps, "-"},
-    {MenuItemId::EjectPrim, "Eject - Primary CD"}, {MenuItemId::ClosePrim, "Close - Primary CD"},
-    {MenuItemId::Sep2, "-"},                    {MenuItemId::EjectOpen, "Eject / Open"},
-    {MenuItemId::Help, "Help"},                 {MenuItemId::Sep1, "-"},
+    {MenuItemId::EjectPrim, "Eject - Primary CD"},
+    {MenuItemId::ClosePrim, "Close - Primary CD"}, {MenuItemId::Sep2, "-"},
+    {MenuItemId::EjectOpen, "Eject / Open"},
+    {MenuItemId::Help, "Help"},                    {MenuItemId::Sep1, "-"},
     {MenuItemId::Exit, "Exit Orvane"},
 };
 // clang-format on
@@ -124,9 +125,10 @@ void App::RemoveADD_Menus() {
     menus.SetVisible(MenuItemId::DiscInfo, !hideDisc);
     menus.SetVisible(MenuItemId::Sep4, !hideDisc);
 
+    // Sep1 goes only when both Eject / Open and Help are hidden; the Help step below
+    // settles it whenever Eject / Open is hidden.
     if (hides(Key::HideEjectOpenMenu)) {
         menus.SetVisible(MenuItemId::EjectOpen, false);
-        if (!menus.Visible(MenuItemId::Help)) menus.SetVisible(MenuItemId::Sep1, false);
     } else {
         menus.SetVisible(MenuItemId::EjectOpen, true);
         menus.SetVisible(MenuItemId::Sep1, true);

@@ -40,10 +40,6 @@ void App::FrameAdvance() {
                         Picture::frameOf(state.Change_Colour, state.i));
 }
 
-void App::ShowSpinFrame() {
-    FrameAdvance();
-}
-
 void App::SpinStep() {
     // While the Properties dialog is open the disc always turns, so a chosen colour or
     // speed can be seen even with no disc in the drive or the drives locked.
@@ -58,7 +54,7 @@ void App::SpinStep() {
 }
 
 void App::onTimer6() {
-    ShowSpinFrame();
+    FrameAdvance();
     Timer6.SetInterval(Timer6.Interval() - 1);
     if (Timer6.Interval() <= kTimer6HandOverMs) {
         Timer7.SetEnabled(true);
@@ -67,7 +63,7 @@ void App::onTimer6() {
 }
 
 void App::onTimer7() {
-    ShowSpinFrame();
+    FrameAdvance();
     Timer7.SetInterval(Timer7.Interval() + 1);
     if (Timer7.Interval() >= kTimer7StopMs) {
         Timer7.SetEnabled(false);

@@ -17,6 +17,7 @@ add_library(orvane_linux_os STATIC
   ${CMAKE_CURRENT_LIST_DIR}/settings/atomic_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings/desktop_entry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings/ini_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings/key_value_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings/regional.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings/settings_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings/startup_entry.cpp
@@ -46,7 +47,9 @@ if(TARGET Qt6::DBus AND TARGET PkgConfig::GIO)
     ${CMAKE_CURRENT_LIST_DIR}/drives/udisks_mounter.cpp
   )
   target_link_libraries(orvane_linux_desktop PUBLIC orvane_linux_os Qt6::DBus PkgConfig::GIO)
+  orvane_strict_warnings(orvane_linux_desktop)
 endif()
 
 # The eject guard is a program of its own (it runs as root under udev), in its own folder.
 add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/eject_guard ${CMAKE_CURRENT_BINARY_DIR}/eject_guard)
+orvane_strict_warnings(orvane_linux_os)

@@ -33,7 +33,11 @@ extern "C" void OnSignal(int number) {
 
 }  // namespace
 
-SessionEnd::SessionEnd(std::function<void()> shutdown) : shutdown_(std::move(shutdown)) {
+SessionEnd::SessionEnd(std::function<void()> shutdown)
+    : shutdown_([end = std::move(shutdown)] {
+          Trace("shutdown begins");  // whatever asked for it: the tests look for this line
+          end();
+      }) {
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
         notifier_ = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
         connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { onSignalPipe(); });

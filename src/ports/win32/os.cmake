@@ -16,3 +16,4 @@ target_link_libraries(orvane_win32_os PUBLIC orvane_core PRIVATE advapi32 kernel
 target_include_directories(orvane_win32_os PUBLIC ${PROJECT_SOURCE_DIR}/src)
 # Narrow ("A") calls only: texts cross the seam in the ANSI code page.
 target_compile_definitions(orvane_win32_os PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
+orvane_strict_warnings(orvane_win32_os)

@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 
 #include "guard_test_rig.h"
@@ -54,8 +56,29 @@ protected:
     }
     std::string RuntimeFolder() const { return folder / ("run/" + std::to_string(::getuid())); }
     std::string MarkerFolder() const { return RuntimeFolder() + "/" + kGuardFolderName; }
-    GuardPaths Paths() const { return FakePaths(folder); }
+    GuardPaths Paths() const {
+        GuardPaths paths = FakePaths(folder);
+        paths.proc = proc;
+        return paths;
+    }
+    // A marker of odd text is read against a stand-in /proc in which the process a careless
+    // reader would take from it (the leading number, as a pid_t holds it) runs orvane as
+    // this user with this process's own credentials (so the drive's access check grants
+    // it): only the reader's own checks can then refuse it.
+    void PlantProcessNamedBy(const std::string& text, const std::string& program) {
+        proc = folder / "proc";
+        MakeFolders(proc);
+        char* end = nullptr;
+        const long number = std::strtol(text.c_str(), &end, 10);
+        if (end == text.c_str()) return;
+        const std::string entry = proc + "/" + std::to_string(static_cast<pid_t>(number));
+        MakeFolders(entry);
+        ASSERT_EQ(::symlink(program.c_str(), (entry + "/exe").c_str()), 0);
+        std::ifstream self("/proc/self/status");
+        std::ofstream(entry + "/status") << self.rdbuf();
+    }
     ScratchFolder folder;
+    std::string proc = "/proc";
 };
 
 TEST_P(EjectGuardTest, AnswersFromTheMarkerAndTheProcessItNames) {
@@ -75,7 +98,10 @@ TEST_P(EjectGuardTest, AnswersFromTheMarkerAndTheProcessItNames) {
     std::string text = std::to_string(process.pid()) + "\n";
     if (row.holder == Holder::GoneProcess) process.stop();
     if (row.holder == Holder::OrvaneReplaced) ::unlink(orvane.c_str());  // an upgrade
-    if (row.holder == Holder::Text) text = row.markerText;
+    if (row.holder == Holder::Text) {
+        text = row.markerText;
+        PlantProcessNamedBy(text, orvane);
+    }
 
     if (row.symlinkedMarker) {
         const std::string real = folder.write("elsewhere/" + row.markerDrive, text);
@@ -104,9 +130,12 @@ INSTANTIATE_TEST_SUITE_P(
         GuardRow{"number_and_more", Holder::Text, "1234 5\n", "sr0", "sr0", false, false},
         GuardRow{"negative", Holder::Text, "-1\n", "sr0", "sr0", false, false},
         GuardRow{"the_init_process", Holder::Text, "1\n", "sr0", "sr0", false, false},
-        GuardRow{"asked_for_a_path_out_of_the_folder", Holder::Orvane, "", "sr0", "../0/sr0", false,
-                 false},
-        GuardRow{"asked_for_nothing", Holder::Orvane, "", "sr0", "", false, false}),
+        // The path leads back to the live marker of sr0.
+        GuardRow{"asked_for_a_path_out_of_the_folder", Holder::Orvane, "", "sr0",
+                 std::string("../") + kGuardFolderName + "/sr0", false, false},
+        // A live marker under the name asked for, which is no kernel device name.
+        GuardRow{"asked_for_no_device_name", Holder::Orvane, "", "sr0.old", "sr0.old", false,
+                 false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EjectGuardPlainTest, NoRuntimeFoldersMeansNoGuard) {

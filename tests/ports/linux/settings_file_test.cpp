@@ -39,6 +39,7 @@ const std::vector<std::pair<std::string, std::string>> kGoodValues = {
 std::string SectionOf(const std::string& key) {
     return key == "HideHelpMenu" ? "HideMenu" : "Settings";
 }
+const std::vector<std::string> kSections = {"Settings", "HideMenu"};
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
     text.replace(text.find(from), from.size(), to);
     return text;
@@ -75,6 +76,12 @@ TEST_P(DamagedFileTest, LosesOnlyWhatIsDamagedAndIsKeptAsideBeforeARewrite) {
         } else {
             EXPECT_EQ(value, "");
         }
+        // A lost key must not turn up in another section either.
+        for (const std::string& section : kSections) {
+            if (lost(key) && section != SectionOf(key)) {
+                EXPECT_EQ(store.read("Orvane", section, key), "") << section;
+            }
+        }
     }
     EXPECT_TRUE(SetAside(own).empty()) << "reading moves nothing";
 
@@ -88,7 +95,13 @@ TEST_P(DamagedFileTest, LosesOnlyWhatIsDamagedAndIsKeptAsideBeforeARewrite) {
     }
     // The rewritten file is wholly readable and holds everything that survived.
     const std::string rewritten = own.read("Orvane.ini");
-    EXPECT_TRUE(ParseIni(rewritten).has_value()) << rewritten;
+    const std::optional<IniDocument> document = ParseIni(rewritten);
+    ASSERT_TRUE(document.has_value()) << rewritten;
+    for (const IniDocument::Section& section : document->sections()) {
+        for (const std::string& key : c.lost) {
+            EXPECT_EQ(document->get(section.name, key), std::nullopt) << section.name << " " << key;
+        }
+    }
     IniSettingsStore fresh(file);
     EXPECT_EQ(fresh.read("Orvane", "Settings", "AutoDelay"), "9");
     for (const auto& [key, good] : kGoodValues) {
@@ -121,6 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {"HideHelpMenu"}},
         DamagedFile{"UnclosedSectionDoesNotLendItsKeysToTheOneBefore",
                     Replaced(kGoodFile, "[HideMenu]", "[HideMenu"),
+                    {"HideHelpMenu"}},
+        DamagedFile{"NulByteInASectionName",
+                    Replaced(kGoodFile, "[HideMenu]", std::string("[Hide\0Menu]", 11)),
                     {"HideHelpMenu"}},
         DamagedFile{"LineWithoutEquals",
                     Replaced(kGoodFile, "CDColour=2\n", "CDColour=2\nwritten by hand\n"),

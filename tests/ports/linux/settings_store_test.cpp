@@ -3,6 +3,7 @@
 // files: settings_file_test.cpp.
 #include "ports/linux/settings/settings_store.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -162,15 +163,32 @@ TEST_F(SettingsStoreTest, AnUnwritableFolderFailsWritesAndKeepsThemForTheSession
     EXPECT_EQ(folder.read("blocker"), "a file, not a folder");
 }
 
+// Runs in a child process as an ordinary user (root, whom no folder's permissions stop,
+// first gives the folder and the file to user "nobody" and becomes that user): reads and
+// writes beside a damaged file in a folder the user may not write to. Exits 0 when the
+// write failed and the session still reads the value it tried to store, 2 when the child
+// could not become that user.
+void WriteInALockedFolder(const ScratchFolder& folder, const std::string& path) {
+    if (test::RunningAsRoot()) {
+        const uid_t nobody = 65534;
+        if (::chown(folder.path().c_str(), nobody, nobody) != 0 ||
+            ::chown(path.c_str(), nobody, nobody) != 0 || ::setgroups(0, nullptr) != 0 ||
+            ::setresgid(nobody, nobody, nobody) != 0 || ::setresuid(nobody, nobody, nobody) != 0) {
+            std::exit(2);
+        }
+    }
+    IniSettingsStore store(path);
+    const bool readAround = store.read("Orvane", "Settings", "Speed") == "";
+    const bool written = store.write("Orvane", "Settings", "Speed", "1");
+    const bool kept = store.read("Orvane", "Settings", "Speed") == "1";
+    std::exit(readAround && !written && kept ? 0 : 1);
+}
+
 TEST_F(SettingsStoreTest, ADamagedFileThatCannotBeMovedIsNeverWrittenOver) {
     // Without rights on the folder the damaged file can be neither renamed nor replaced.
-    if (test::RunningAsRoot()) GTEST_SKIP() << "root ignores the folder's permissions";
     folder.write("Orvane.ini", std::string("\0\0damaged", 9));
     ASSERT_EQ(::chmod(folder.path().c_str(), 0500), 0);
-    IniSettingsStore store(path);
-    EXPECT_EQ(store.read("Orvane", "Settings", "Speed"), "");
-    EXPECT_FALSE(store.write("Orvane", "Settings", "Speed", "1"));
-    EXPECT_EQ(store.read("Orvane", "Settings", "Speed"), "1");
+    EXPECT_EXIT(WriteInALockedFolder(folder, path), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(folder.read("Orvane.ini"), std::string("\0\0damaged", 9));
 }
 

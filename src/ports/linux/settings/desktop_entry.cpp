@@ -3,16 +3,11 @@
 // backslash in a quoted Exec argument is written "\\\\" in the file.
 #include "ports/linux/settings/desktop_entry.h"
 
+#include "ports/linux/settings/key_value_text.h"
+
 namespace orv::lnx {
 
 namespace {
-
-std::string Trim(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return {};
-    const std::size_t last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
 
 bool IsReservedInExec(char c) {
     static const std::string kReserved = " \t\n\"'\\><~|&;$*?#()`";
@@ -24,20 +19,12 @@ bool IsReservedInExec(char c) {
 KeyValues ReadGroup(const std::string& text, const std::string& group) {
     KeyValues entries;
     bool inGroup = false;
-    std::size_t from = 0;
-    while (from < text.size()) {
-        std::size_t to = text.find('\n', from);
-        if (to == std::string::npos) to = text.size();
-        const std::string line = Trim(text.substr(from, to - from));
-        from = to + 1;
-        if (line.empty() || line[0] == '#') continue;
-        if (line.front() == '[' && line.back() == ']') {
-            inGroup = line.substr(1, line.size() - 2) == group;
-            continue;
+    for (const KeyValueLine& line : ReadKeyValueLines(text)) {
+        if (line.kind == KeyValueLine::Kind::Section) {
+            inGroup = line.closed && line.name == group;
+        } else if (inGroup && line.kind == KeyValueLine::Kind::Pair) {
+            entries.emplace_back(line.name, line.value);
         }
-        const std::size_t equals = line.find('=');
-        if (!inGroup || equals == std::string::npos) continue;
-        entries.emplace_back(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)));
     }
     return entries;
 }

@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "ports/linux/settings/key_value_text.h"
 #include "ports/linux/utf8.h"
 
 namespace orv::lnx {
@@ -30,13 +31,6 @@ int HexDigit(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-std::string Trim(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    const std::size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
 }
 
 }  // namespace
@@ -77,41 +71,31 @@ void IniDocument::overlay(const IniDocument& other) {
 
 IniReading ReadIni(const std::string& bytes) {
     IniReading reading;
-    std::size_t from = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;  // a byte order mark
     // Which section the lines belong to; nullopt before the first and after one whose
     // name cannot be read, so that its keys are not filed under the section before it.
     std::optional<std::string> section;
-    while (from < bytes.size()) {
-        std::size_t to = bytes.find('\n', from);
-        if (to == std::string::npos) to = bytes.size();
-        std::string line = bytes.substr(from, to - from);
-        from = to + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        line = Trim(line);
-        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+    for (const KeyValueLine& line : ReadKeyValueLines(bytes)) {
         // A NUL never comes from this program (it writes \x00): the line is not text.
-        bool readable = line.find('\0') == std::string::npos;
-        if (readable && line.front() == '[') {
-            readable = line.back() == ']' && line.size() >= 3 && IsUtf8(line);
-            section = readable ? std::optional(UnescapeIniText(line.substr(1, line.size() - 2)))
-                               : std::nullopt;
+        const bool text = line.text.find('\0') == std::string::npos;
+        if (line.kind == KeyValueLine::Kind::Section) {
+            const bool readable = text && line.closed && !line.name.empty() && IsUtf8(line.text);
+            section = readable ? std::optional(UnescapeIniText(line.name)) : std::nullopt;
             if (!readable) reading.complete = false;
             continue;
         }
-        const std::size_t equals = readable ? line.find('=') : std::string::npos;
-        const std::string key = equals == std::string::npos ? "" : Trim(line.substr(0, equals));
-        if (equals == std::string::npos || !section || key.empty() || !IsUtf8(key)) {
+        if (!text || line.kind != KeyValueLine::Kind::Pair || !section || line.name.empty() ||
+            !IsUtf8(line.name)) {
             reading.complete = false;
             continue;
         }
-        const std::string keyName = UnescapeIniText(key);
+        const std::string keyName = UnescapeIniText(line.name);
         // The first of two equal keys is the one a reader has always seen; keep it. The
         // second is lost at the next rewrite, so the file counts as not wholly read.
         if (reading.document.get(*section, keyName)) {
             reading.complete = false;
             continue;
         }
-        reading.document.set(*section, keyName, UnescapeIniText(Trim(line.substr(equals + 1))));
+        reading.document.set(*section, keyName, UnescapeIniText(line.value));
     }
     return reading;
 }
