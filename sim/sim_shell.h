@@ -31,11 +31,13 @@ public:
     void showPopupMenu(const Menu& menu, MenuAlign align) override {
         menus.push_back({menu, align});
     }
+    void lockStateChanged(bool locked) override { lockStates.push_back(locked); }
 
     static Picture pictureOf(std::uint32_t handle);  // inverse of pictureHandle
 
     std::vector<Call> calls;
     std::vector<ShownMenu> menus;
+    std::vector<bool> lockStates;  // each change of the drives' lock state, in order
     int hiddenFromTaskList = 0;
     int foregroundCalls = 0;
     bool iconPresent = false;

@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "core/app/menu_model.h"
+#include "core/app/program_commands.h"
 #include "core/settings/properties_view.h"
 
 namespace orv {
@@ -90,6 +92,10 @@ public:
     // A desktop that draws the tray menu itself never comes here for the right click: its
     // port asks CoreEvents::onMenuAboutToShow for the menu instead.
     virtual void showPopupMenu(const Menu& menu, MenuAlign align) = 0;
+    // The drives' lock state changed (true: locked, the padlock shows). Called once per
+    // change, after the command that made it, so that a port publishing the state to other
+    // programs (a D-Bus property) can tell them; a port that publishes nothing ignores it.
+    virtual void lockStateChanged(bool /*locked*/) {}
 };
 
 // ---------------------------------------------------------------------------------------
@@ -162,6 +168,13 @@ public:
     // Drive work the port finished late has failed (see DriveWork).
     virtual void onDriveWorkFailed(DriveWork work, const std::string& drive,
                                    const std::string& reason) = 0;
+    // A command from another process (`orvane --eject`, a D-Bus call), run as its menu item
+    // runs. `answer` is called exactly once: with a refusal before anything is done, or with
+    // Done once the command has been acted on, but before its waits (the unlock's settling,
+    // the exit), so the sender is not held and a nested command is refused as Busy. The
+    // exit may end the process after the answer: a port must send it before returning.
+    virtual void onCommand(const ProgramCommand& command,
+                           const std::function<void(CommandOutcome)>& answer) = 0;
 };
 
 // ---------------------------------------------------------------------------------------

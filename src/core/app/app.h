@@ -36,6 +36,8 @@ public:
     Menu ContextMenu() const override;
     void onDriveWorkFailed(DriveWork work, const std::string& drive,
                            const std::string& reason) override;
+    void onCommand(const ProgramCommand& command,
+                   const std::function<void(CommandOutcome)>& answer) override;
 
     // ---- State (public: the Properties dialog writes some of it) -------------------------
     Machine& machine;
@@ -94,10 +96,16 @@ private:
     void onTimer6();  // tray/animation.cpp
     void onTimer7();  // tray/animation.cpp
     void FrameAdvance();
+    // Commands from other processes (app/received_commands.cpp).
+    CommandOutcome RunCommand(const ProgramCommand& command,
+                              const std::function<void(CommandOutcome)>& answer);
+    void ReportLockState();
 
     bool started_ = false;
     bool shuttingDown_ = false;
     bool ended_ = false;
+    bool commandRunning_ = false;  // a command from another process is inside its waits
+    bool reportedLocked_ = false;  // the lock state last told to the shell
     std::unique_ptr<PropertiesPresenter> dialog_;
 };
 
