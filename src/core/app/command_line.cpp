@@ -31,9 +31,10 @@ std::string HelpText(const std::string& program, const ToolkitOptions& toolkit) 
                        "      --version  show the version and end\n"
                        "\nCommands for the running program (one at a time):\n";
     for (const CommandRow& row : CommandTable()) {
-        std::string left = std::string("  ") + row.option + (row.takesDrive ? " [DRIVE]" : "");
-        left.resize(std::max<std::size_t>(left.size() + 1, 21), ' ');
-        text += left + row.help + "\n";
+        const std::size_t start = text.size();
+        text.append("  ").append(row.option).append(row.takesDrive ? " [DRIVE]" : "");
+        text.append(std::max<std::size_t>(1, start + 21 - std::min(text.size(), start + 20)), ' ');
+        text.append(row.help).append("\n");
     }
     std::vector<std::string> passed;
     for (const std::string& name : toolkit.withValue) passed.push_back("-" + name + " VALUE");
@@ -45,7 +46,7 @@ std::string HelpText(const std::string& program, const ToolkitOptions& toolkit) 
         const std::string item = passed[i] + (i + 1 < passed.size() ? "," : "");
         if (line.size() + 1 + item.size() > 78) {
             text += line + "\n";
-            line = " ";
+            line.assign(1, ' ');  // not `= " "`: GCC 12 then warns of a false overlap
         }
         line += " " + item;
     }

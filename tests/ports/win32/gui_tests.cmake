@@ -47,6 +47,9 @@ set_target_properties(orvane_win32_planted_library PROPERTIES PREFIX "")
 target_link_options(orvane_win32_planted_library PRIVATE -static)
 add_executable(orvane_win32_window_message window_message.cpp)
 target_link_options(orvane_win32_window_message PRIVATE -static)
+# A sender of command messages, good and bad, to the hidden window.
+add_executable(orvane_win32_copydata_sender copydata_sender.cpp)
+target_link_options(orvane_win32_copydata_sender PRIVATE -static)
 
 if(TARGET orvane)
   # No program or library planted beside the program or in the current folder runs, and a
