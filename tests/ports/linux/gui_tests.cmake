@@ -15,6 +15,7 @@ add_executable(orvane_linux_gui_tests
   ${CMAKE_CURRENT_LIST_DIR}/udisks_mounter_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/picture_icon_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/properties_window_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/remote_control_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tray_shell_test.cpp
 )
 target_include_directories(orvane_linux_gui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
