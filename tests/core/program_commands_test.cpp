@@ -391,6 +391,21 @@ TEST(RunningCopy, BeforeTheStartNothingIsTaken) {
     EXPECT_TRUE(sm.drives.doorCommands.empty());
 }
 
+TEST(RunningCopy, TheLockGivenWithTheStartShowsThePadlockAfterTheStartUpSpin) {
+    sim::SimMachine sm;
+    sm.drives.add("D:\\");
+    sm.startApp();
+    sm.app().RunAfterStartupSpin({CommandName::Lock, ""});
+    sm.loop.advance(200);  // inside the start-up spin: nothing locked yet
+    EXPECT_FALSE(sm.drives.find("D:\\")->locked);
+    sm.loop.advance(5000);
+    EXPECT_TRUE(sm.drives.find("D:\\")->locked);
+    EXPECT_FALSE(sm.app().Timer6.Enabled() || sm.app().Timer7.Enabled());
+    // The spin's last frame came first; the padlock stays on top.
+    EXPECT_EQ(sim::SimShell::pictureOf(sm.shell.currentIcon).kind, Picture::Kind::Lock);
+    EXPECT_EQ(sm.shell.lockStates, std::vector<bool>{true});
+}
+
 // ---- No running copy ---------------------------------------------------------------------------
 
 TEST(NoRunningCopy, TrayCommandsMoveTheTrayAsTheMenuWould) {

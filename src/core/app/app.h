@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/app/main_state.h"
@@ -77,6 +78,9 @@ public:
 
     // ---- Animation (tray/animation.cpp) ---------------------------------------------------
     void StartSpinRun() { Timer4.SetEnabled(true); }
+    // A command given with the start (`orvane --lock` with no running copy): it runs when
+    // the start-up spin ends, so the spin's frames do not cover the padlock it shows.
+    void RunAfterStartupSpin(const ProgramCommand& command) { startupCommand_ = command; }
     void ShowSpinFrame();
     void SpinStep();
     bool OverRideSPOOL() const;
@@ -106,6 +110,7 @@ private:
     bool ended_ = false;
     bool commandRunning_ = false;  // a command from another process is inside its waits
     bool reportedLocked_ = false;  // the lock state last told to the shell
+    std::optional<ProgramCommand> startupCommand_;
     std::unique_ptr<PropertiesPresenter> dialog_;
 };
 

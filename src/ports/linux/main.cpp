@@ -50,9 +50,8 @@ int main(int argc, char** argv) {
     orv::App app(port.machine());
     port.connect(app);
     app.start();
-    // A command that starts the program (the lock) runs once the icon is up; what it
-    // cannot do, its balloon says.
-    if (command) app.onCommand(*command, [](orv::CommandOutcome) {});
+    // A command that starts the program (the lock) runs once the start-up spin is over.
+    if (command) app.RunAfterStartupSpin(*command);
     const int result = QApplication::exec();
     port.disconnect();
     return result;

@@ -56,8 +56,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     orv::App app(port.machine());
     port.connect(app);
     app.start();
-    // A command that starts the program (the lock) runs once the icon is up; what it
-    // cannot do, its balloon says.
-    if (command) app.onCommand(*command, [](orv::CommandOutcome) {});
+    // A command that starts the program (the lock) runs once the start-up spin is over.
+    if (command) app.RunAfterStartupSpin(*command);
     return port.loop().run();
 }
