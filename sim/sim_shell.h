@@ -32,6 +32,7 @@ public:
     void showPopupMenu(const Menu& menu, MenuAlign align) override {
         menus.push_back({menu, align});
     }
+    void lockStateChanged(bool locked) override { lockStates.push_back(locked); }
 
     void setSessionEndReason(const std::string& reason) override {
         sessionEndReasons.push_back(reason);
@@ -41,6 +42,7 @@ public:
 
     std::vector<Call> calls;
     std::vector<ShownMenu> menus;
+    std::vector<bool> lockStates;  // each change of the drives' lock state, in order
     int hiddenFromTaskList = 0;
     int foregroundCalls = 0;
     std::vector<std::string> sessionEndReasons;  // each reason set, "" when released

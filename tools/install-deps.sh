@@ -37,6 +37,7 @@ want_test+=(wixl msitools)
 want_test+=(libsm-dev libice-dev)
 # Opening documents and folders through GIO; the stand-in UDisks2 service of the mount tests.
 want_run+=(libglib2.0-dev); want_test+=(python3-dbus python3-gi)
+want_test+=(libglib2.0-bin systemd)  # gdbus and busctl: the command service's D-Bus test
 want_test+=(clang-14 libclang-rt-14-dev)  # make fuzz: clang's libFuzzer and sanitizer runtimes
 # The formatting check that `make test` runs (Debian 12's clang-format is version 14).
 want_test+=(clang-format)

@@ -15,6 +15,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/docs/Help.htm DESTINATION ${CMAKE_INSTALL_DA
 configure_file(${CMAKE_CURRENT_LIST_DIR}/${ORVANE_APP_ID}.desktop.in
                ${out}/${ORVANE_APP_ID}.desktop @ONLY)
 install(FILES ${out}/${ORVANE_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# Completion of the options and commands in bash, found by bash-completion by the name.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/orvane.bash-completion
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME orvane)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/${ORVANE_APP_ID}.metainfo.xml.in
                ${out}/${ORVANE_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${out}/${ORVANE_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "core/app/menu_model.h"
+#include "core/app/program_commands.h"
 #include "core/settings/properties_view.h"
 
 namespace orv {
@@ -95,6 +97,10 @@ public:
     // holds it up any longer. Called by CoreEvents::sessionEnding around the exit's drive
     // work. A port whose system shows no such reason ignores it; a failure is silent.
     virtual void setSessionEndReason(const std::string& reason) { (void)reason; }
+    // The drives' lock state changed (true: locked, the padlock shows). Called once per
+    // change, after the command that made it, so that a port publishing the state to other
+    // programs (a D-Bus property) can tell them; a port that publishes nothing ignores it.
+    virtual void lockStateChanged(bool /*locked*/) {}
 };
 
 // ---------------------------------------------------------------------------------------
@@ -182,6 +188,13 @@ public:
     // it never runs ahead of the tray. A tray that stayed shut is not reported. Ignored
     // before the start and once the exit has begun.
     virtual void onTrayOpened(const std::string& drive) = 0;
+    // A command from another process (`orvane --eject`, a D-Bus call), run as its menu item
+    // runs. `answer` is called exactly once: with a refusal before anything is done, or with
+    // Done once the command has been acted on, but before its waits (the unlock's settling,
+    // the exit), so the sender is not held and a nested command is refused as Busy. The
+    // exit may end the process after the answer: a port must send it before returning.
+    virtual void onCommand(const ProgramCommand& command,
+                           const std::function<void(CommandOutcome)>& answer) = 0;
 };
 
 // ---------------------------------------------------------------------------------------

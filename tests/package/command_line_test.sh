@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # The built program's command line with no display at all: --help and --version answer
-# before the toolkit needs one, and anything unknown ends with status 2 and one line.
+# before the toolkit needs one, anything unknown ends with status 2 and one line, and a
+# command for the running program with none running says so without a display.
 # Usage: command_line_test.sh PROGRAM VERSION
 set -uo pipefail
 PROG=${1:?usage: command_line_test.sh PROGRAM VERSION}
 VERSION=${2:?version}
 unset DISPLAY WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb  # a program that reached the toolkit would fail without a display
-OUT=$(mktemp) ERR=$(mktemp)
-trap 'rm -f "$OUT" "$ERR"' EXIT
+OUT=$(mktemp) ERR=$(mktemp) RUNTIME=$(mktemp -d)
+trap 'rm -rf "$OUT" "$ERR" "$RUNTIME"' EXIT
+# A runtime folder of the test's own: no running copy is found in it.
+export XDG_RUNTIME_DIR=$RUNTIME
 FAILS=0
 
 # name | arguments | status | first line of stdout ("" for none) | stderr must hold ("" for empty)
@@ -19,6 +22,9 @@ cases=(
     "unknown option|--frobnicate|2||unknown option '--frobnicate'"
     "stray argument|/dev/sr0|2||takes no arguments: '/dev/sr0'"
     "toolkit option without its value|-display|2||needs a value"
+    "command with no running copy|--info|1||Orvane is not running; --info needs"
+    "two commands|--lock --exit|2||one command at a time: '--lock' and '--exit'"
+    "a drive given to a command that takes none|--unlock=/dev/sr0|2||takes no drive"
 )
 for row in "${cases[@]}"; do
     IFS='|' read -r name args status first needle <<<"$row"

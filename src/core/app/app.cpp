@@ -99,6 +99,7 @@ void App::onMenuCommand(MenuItemId id, int index) {
         }
         default: break;  // separators, the submenu itself, "Cancel"
     }
+    ReportLockState();
 }
 
 }  // namespace orv

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/app/main_state.h"
@@ -39,6 +40,8 @@ public:
     void onDriveWorkFailed(DriveWork work, const std::string& drive,
                            const std::string& reason) override;
     void onTrayOpened(const std::string& drive) override;  // drives/door_commands.cpp
+    void onCommand(const ProgramCommand& command,
+                   const std::function<void(CommandOutcome)>& answer) override;
 
     // ---- State (public: the Properties dialog writes some of it) -------------------------
     Machine& machine;
@@ -78,6 +81,9 @@ public:
 
     // ---- Animation (tray/animation.cpp) ---------------------------------------------------
     void StartSpinRun() { Timer4.SetEnabled(true); }
+    // A command given with the start (`orvane --lock` with no running copy): it runs when
+    // the start-up spin ends, so the spin's frames do not cover the padlock it shows.
+    void RunAfterStartupSpin(const ProgramCommand& command) { startupCommand_ = command; }
     void SpinStep();
     bool OverRideSPOOL() const;
 
@@ -96,6 +102,10 @@ private:
     void onTimer6();  // tray/animation.cpp
     void onTimer7();  // tray/animation.cpp
     void FrameAdvance();
+    // Commands from other processes (app/received_commands.cpp).
+    CommandOutcome RunCommand(const ProgramCommand& command,
+                              const std::function<void(CommandOutcome)>& answer);
+    void ReportLockState();
 
     // How far the drive work of an announced session end has come.
     enum class SessionEnd { None, Running, Done };
@@ -105,6 +115,9 @@ private:
     SessionEnd sessionEnd_ = SessionEnd::None;
     bool sessionEndCancelled_ = false;  // cancelled while its drive work still ran
     bool ended_ = false;
+    bool commandRunning_ = false;  // a command from another process is inside its waits
+    bool reportedLocked_ = false;  // the lock state last told to the shell
+    std::optional<ProgramCommand> startupCommand_;
     std::unique_ptr<PropertiesPresenter> dialog_;
 };
 

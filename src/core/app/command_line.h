@@ -1,10 +1,14 @@
 // The program's command line: it runs as a tray program with no arguments, answers --help
-// and --version and ends, and refuses anything else with one line and exit status 2. The
-// desktop toolkit's own options (named by the port) pass through to the toolkit.
+// and --version and ends, reads one command for the running copy (`--eject [DRIVE]`, ...),
+// and refuses anything else with one line and exit status 2. The desktop toolkit's own
+// options (named by the port) pass through to the toolkit.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "core/app/program_commands.h"
 
 namespace orv {
 
@@ -21,6 +25,8 @@ struct CommandLineAnswer {
     int exitCode = 0;
     std::string output;  // for standard output: the help or the version
     std::string error;   // for standard error: one line, ending in a newline
+    // With run: the command to hand to the running copy (see program_commands.h).
+    std::optional<ProgramCommand> command;
 };
 
 // `programName` is how the user called the program (argv[0]'s last path element); it is
@@ -28,6 +34,12 @@ struct CommandLineAnswer {
 CommandLineAnswer AnswerCommandLine(const std::string& programName,
                                     const std::vector<std::string>& arguments,
                                     const ToolkitOptions& toolkit);
+
+// Only the commands, for a port whose program has always ignored its arguments: anything
+// else is skipped as before, so an old shortcut with stray arguments still starts the
+// program. Two commands at once are still refused (exit status 2).
+CommandLineAnswer ReadCommandsOnly(const std::string& programName,
+                                   const std::vector<std::string>& arguments);
 
 // "orvane 1.0.0": the name and the version the build was made from.
 std::string VersionLine();

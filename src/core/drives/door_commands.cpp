@@ -1,5 +1,7 @@
 // Opening and closing a drive's tray: the two multimedia command strings formed for the
 // drive string exactly as the caller gave it, handed to the drive system in one request.
+#include "core/drives/door_commands.h"
+
 #include "core/app/app.h"
 
 namespace orv {
@@ -15,14 +17,14 @@ DoorCommand FormDoorCommand(const std::string& drive, bool open) {
     return command;
 }
 
+}  // namespace
+
 // A machine without CD drives leaves the primary drive empty. Commands that name no drive
 // can only fail or reach a drive nobody chose, so none are sent.
 TrayMove MoveTray(DriveSystem& drives, const std::string& drive, bool open) {
     if (drive.empty()) return TrayMove::Now;
     return drives.moveTray(FormDoorCommand(drive, open));
 }
-
-}  // namespace
 
 void App::EjectDrive(const std::string& drive) {
     // A disc that must be unmounted first (perhaps behind a password prompt) opens its tray

@@ -38,4 +38,25 @@ std::string SpaceDriveName(DriveNaming naming, const std::string& drive) {
     return path.substr(0, 2);
 }
 
+namespace {
+bool SameLetters(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        if (std::toupper(static_cast<unsigned char>(a[k])) !=
+            std::toupper(static_cast<unsigned char>(b[k])))
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool NamesDrive(DriveNaming naming, const std::string& name, const std::string& root) {
+    if (root.empty() || name.empty()) return false;
+    if (naming == DriveNaming::Letters) {
+        return SameLetters(name, root) || SameLetters(name, root.substr(0, 2)) ||
+               SameLetters(name, root.substr(0, 1));
+    }
+    return name == root || name == root.substr(root.rfind('/') + 1);
+}
+
 }  // namespace orv

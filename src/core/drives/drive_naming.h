@@ -18,5 +18,8 @@ std::string EntryDrive(DriveNaming naming, const std::string& caption);
 // The drive name whose space the disc information reports: the letter and colon of
 // drive + ":\" ("D:"), empty when there is none; a device path unchanged.
 std::string SpaceDriveName(DriveNaming naming, const std::string& drive);
+// Whether a user's `name` (a command's drive) names the drive `root` as the menus show it:
+// "D:\", "D:" or "D" in any case for letters; "/dev/sr0" or "sr0" for device paths.
+bool NamesDrive(DriveNaming naming, const std::string& name, const std::string& root);
 
 }  // namespace orv

@@ -68,6 +68,12 @@ void App::onTimer7() {
     if (Timer7.Interval() >= kTimer7StopMs) {
         Timer7.SetEnabled(false);
         Timer2.SetEnabled(true);
+        if (startupCommand_) {
+            const ProgramCommand command = *startupCommand_;
+            startupCommand_.reset();
+            // What it cannot do, its balloon says; no process waits for an answer.
+            onCommand(command, [](CommandOutcome) {});
+        }
     }
 }
 

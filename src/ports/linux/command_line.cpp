@@ -11,17 +11,25 @@
 
 namespace orv::lnx {
 
-std::optional<int> AnswerCommandLine(int argc, char** argv) {
+std::string ProgramName(int argc, char** argv) {
+    const std::string program = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+    return program.substr(program.rfind('/') + 1);
+}
+
+std::optional<int> AnswerCommandLine(int argc, char** argv,
+                                     std::optional<ProgramCommand>* command) {
     const ToolkitOptions qt{
         {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
          "qwindowicon", "qwindowtitle", "session", "display", "geometry", "style", "stylesheet"},
         {"reverse", "widgetcount", "nograb", "dograb", "sync"}};
-    std::string program = argc > 0 && argv[0] != nullptr ? argv[0] : "";
-    program = program.substr(program.rfind('/') + 1);
+    const std::string program = ProgramName(argc, argv);
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
 
     const CommandLineAnswer answer = orv::AnswerCommandLine(program, arguments, qt);
-    if (answer.run) return std::nullopt;
+    if (answer.run) {
+        if (command != nullptr) *command = answer.command;
+        return std::nullopt;
+    }
     std::fputs(answer.output.c_str(), stdout);
     std::fputs(answer.error.c_str(), stderr);
     // A full disk or a closed pipe must not pass for a shown answer.

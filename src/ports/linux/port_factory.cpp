@@ -7,6 +7,7 @@
 #include "ports/linux/drives/udisks_mounter.h"
 #include "ports/linux/event_loop.h"
 #include "ports/linux/launch/launcher.h"
+#include "ports/linux/remote_control.h"
 #include "ports/linux/session_end.h"
 #include "ports/linux/settings/regional.h"
 #include "ports/linux/settings/settings_store.h"
@@ -39,6 +40,7 @@ struct PortFactory::Parts {
     Machine machine{shell, loop, drives, store, startup, launcher, regional, dialogs};
     CoreEvents* events = nullptr;
     std::unique_ptr<SessionEnd> sessionEnd;
+    std::unique_ptr<CommandService> commands;  // `orvane --eject` and D-Bus callers
 };
 
 PortFactory::PortFactory() : parts_(std::make_unique<Parts>()) {}
@@ -68,10 +70,15 @@ void PortFactory::connect(CoreEvents& events) {
         if (parts->events != nullptr) parts->events->onTrayOpened(drive);
     });
     parts_->launcher.setFailureReport(failed);
+    parts_->commands = std::make_unique<CommandService>(events);
+    parts_->shell.setLockStateReport([parts = parts_.get()](bool locked) {
+        if (parts->commands) parts->commands->setLocked(locked);
+    });
     // The exit's eject of a mounted disc waits for its unmount, within reason, before the
     // process ends.
     parts_->loop.setBeforeEnd([parts = parts_.get()] {
         parts->events = nullptr;
+        if (parts->commands) parts->commands->forgetEvents();
         parts->shell.setEvents(nullptr);
         parts->mounter->settle(kExitUnmountWaitMs);
     });
@@ -79,6 +86,7 @@ void PortFactory::connect(CoreEvents& events) {
 
 void PortFactory::disconnect() {
     parts_->sessionEnd.reset();
+    parts_->commands.reset();
     parts_->events = nullptr;
     parts_->loop.setEvents(nullptr);
     parts_->shell.setEvents(nullptr);

@@ -16,6 +16,7 @@ add_executable(orvane_linux_gui_tests
   ${CMAKE_CURRENT_LIST_DIR}/udisks_mounter_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/picture_icon_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/properties_window_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/remote_control_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tray_shell_test.cpp
 )
 target_include_directories(orvane_linux_gui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
@@ -58,13 +59,17 @@ if(ORVANE_XVFB AND ORVANE_TRAYER AND ORVANE_XDOTOOL)
   add_test(NAME linux_one_instance_e2e
            COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/linux_one_instance_e2e.sh
                    $<TARGET_FILE:orvane> ${CMAKE_BINARY_DIR}/artifacts)
+  # Commands from other processes: the D-Bus service, a second start's delivery, no copy.
+  add_test(NAME linux_commands_e2e
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/linux_commands_e2e.sh
+                   $<TARGET_FILE:orvane> ${CMAKE_BINARY_DIR}/artifacts)
   # What `make run` runs without a display: screenshots, and the user's folders untouched.
   add_test(NAME linux_run_script_e2e
            COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/linux_run_script_e2e.sh
                    $<TARGET_FILE:orvane>)
   # Each of their waits is bounded; each script takes about 20 to 25 s.
   set_tests_properties(linux_tray_e2e linux_start_e2e linux_ending_e2e linux_one_instance_e2e
-                       linux_run_script_e2e
+                       linux_run_script_e2e linux_commands_e2e
                        PROPERTIES TIMEOUT 90 LABELS e2e RUN_SERIAL TRUE)
 endif()
 

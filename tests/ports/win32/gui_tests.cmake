@@ -47,6 +47,9 @@ set_target_properties(orvane_win32_planted_library PROPERTIES PREFIX "")
 target_link_options(orvane_win32_planted_library PRIVATE -static)
 add_executable(orvane_win32_window_message window_message.cpp)
 target_link_options(orvane_win32_window_message PRIVATE -static)
+# A sender of command messages, good and bad, to the hidden window.
+add_executable(orvane_win32_copydata_sender copydata_sender.cpp)
+target_link_options(orvane_win32_copydata_sender PRIVATE -static)
 
 if(TARGET orvane)
   # No program or library planted beside the program or in the current folder runs, and a
@@ -57,6 +60,12 @@ if(TARGET orvane)
                    $<TARGET_FILE:orvane_win32_planted_library>
                    ${CMAKE_BINARY_DIR}/wineprefix-planted ${CMAKE_BINARY_DIR}/artifacts)
   set_tests_properties(win32_planted_files_e2e PROPERTIES TIMEOUT 300)
+  # Commands from a second start, strange WM_COPYDATA messages, and starts with no copy.
+  add_test(NAME win32_commands_e2e
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/win32_commands_e2e.sh
+                   $<TARGET_FILE:orvane> $<TARGET_FILE:orvane_win32_copydata_sender>
+                   ${CMAKE_BINARY_DIR}/wineprefix-commands ${CMAKE_BINARY_DIR}/artifacts)
+  set_tests_properties(win32_commands_e2e PROPERTIES TIMEOUT 300)
   # What the hidden window does with the shell's restart and with WM_CLOSE.
   add_test(NAME win32_shell_messages_e2e
            COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/win32_shell_messages_e2e.sh

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QSystemTrayIcon>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,6 +35,11 @@ public:
 
     // Notifications and menu choices go to `events` from now on; null stops them.
     void setEvents(CoreEvents* events) { events_ = events; }
+    // Where the drives' lock state goes when it changes (the command service's property).
+    void setLockStateReport(std::function<void(bool)> report) { lockReport_ = std::move(report); }
+    void lockStateChanged(bool locked) override {
+        if (lockReport_) lockReport_(locked);
+    }
 
     std::uint32_t windowHandle() const override;
     std::uint32_t pictureHandle(const Picture& picture) const override;
@@ -72,6 +78,7 @@ private:
 
     const Pictures& pictures_;
     CoreEvents* events_ = nullptr;
+    std::function<void(bool)> lockReport_;
     QSystemTrayIcon icon_;
     Balloon balloon_;
     PopupMenu menus_;

@@ -11,13 +11,14 @@
 
 #include "core/tray/tray_icon.h"
 #include "ports/win32/event_loop.h"
+#include "ports/win32/remote_control.h"
 #include "ports/win32/tray/popup_menu.h"
 
 namespace orv::w32 {
 
 namespace {
 
-constexpr char kWindowClass[] = "OrvaneHiddenMain";
+constexpr const char* kWindowClass = kMainWindowClass;
 
 // Vista-era calls of user32, looked up at run time so that the program still starts on
 // systems without them.
@@ -162,6 +163,10 @@ LRESULT Win32TrayShell::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     switch (message) {
+        case WM_COPYDATA:
+            // A command from a second start; anything else sent this way is ignored.
+            return ReceiveCommand(reinterpret_cast<HWND>(wParam),
+                                  reinterpret_cast<const COPYDATASTRUCT*>(lParam), events_);
         case WM_TIMER:
             if (loop_ != nullptr) loop_->onTimerMessage(wParam);
             return 0;

@@ -12,6 +12,9 @@
 
 namespace orv::w32 {
 
+// The hidden main window's class: a second start finds the running copy by it.
+inline constexpr char kMainWindowClass[] = "OrvaneHiddenMain";
+
 class Win32EventLoop;
 
 class Win32TrayShell : public TrayShell {

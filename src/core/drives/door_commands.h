@@ -1,0 +1,14 @@
+// One tray movement as the menus make it, for the commands that move a tray without the
+// program's window (`orvane --eject` with no running copy).
+#pragma once
+
+#include <string>
+
+#include "core/seam.h"
+
+namespace orv {
+
+// Sends the open or close command strings for `drive`; nothing for the empty drive string.
+void MoveTray(DriveSystem& drives, const std::string& drive, bool open);
+
+}  // namespace orv
