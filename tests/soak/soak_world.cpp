@@ -49,9 +49,10 @@ void ShiftingDrives::queryVolume(const std::string& drive, VolumeBuffers& buffer
     SimDrives::queryVolume(drive, buffers);
 }
 
-bool ShiftingDrives::setMediaLock(const std::string& devicePath, bool prevent) {
+bool ShiftingDrives::setMediaLock(const std::string& devicePath, bool prevent,
+                                  std::string* reason) {
     fire();
-    return SimDrives::setMediaLock(devicePath, prevent);
+    return SimDrives::setMediaLock(devicePath, prevent, reason);
 }
 
 // ---- The store's writes -------------------------------------------------------------------

@@ -23,7 +23,8 @@ class ShiftingDrives : public sim::SimDrives {
 public:
     std::uint32_t driveType(const std::string& drive) override;
     void queryVolume(const std::string& drive, VolumeBuffers& buffers) override;
-    bool setMediaLock(const std::string& devicePath, bool prevent) override;
+    bool setMediaLock(const std::string& devicePath, bool prevent,
+                      std::string* reason = nullptr) override;
     std::function<void()> armed;
 
 private:

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "core/app/main_state.h"
 #include "core/app/timer.h"
@@ -36,6 +38,8 @@ public:
     Menu ContextMenu() const override;
     void onDriveWorkFailed(DriveWork work, const std::string& drive,
                            const std::string& reason) override;
+    void onDriveAdded(const std::string& drive) override;
+    void onDriveRemoved(const std::string& drive) override;
 
     // ---- State (public: the Properties dialog writes some of it) -------------------------
     Machine& machine;
@@ -70,7 +74,7 @@ public:
     void CloseDrive(const std::string& drive);
     void LockCommand();    // "Lock CD Drives"
     void UnlockCommand();  // "Unlock CD Drives"; also the first step of every shutdown
-    bool SetDriveLock(const std::string& drive, bool lock);
+    bool SetDriveLock(const std::string& drive, bool lock, std::string* reason = nullptr);
     void Pause(std::int32_t howLong);
 
     // ---- Animation (tray/animation.cpp) ---------------------------------------------------
@@ -94,11 +98,20 @@ private:
     void onTimer6();  // tray/animation.cpp
     void onTimer7();  // tray/animation.cpp
     void FrameAdvance();
+    // drives/drive_arrival.cpp: the drive list, the menus and the dialog follow a drive
+    // that came or went; a drive that came while locked is locked at once.
+    void FollowDrives();
+    void LockArrivedDrive(const std::string& drive);
+    std::vector<std::string> CurrentCdDriveList() const;  // CdDrives' entries
 
     bool started_ = false;
     bool shuttingDown_ = false;
     bool ended_ = false;
     std::unique_ptr<PropertiesPresenter> dialog_;
+    // The drives whose lock this program holds, by drive string: those a lock command or an
+    // arrival locked, less those that went away since (a drive that has gone holds no lock,
+    // and one that comes back under its name is another device). Empty while not locked.
+    std::set<std::string> heldLocks_;
 };
 
 }  // namespace orv
