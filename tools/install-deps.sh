@@ -22,6 +22,8 @@ want_run+=(zlib1g-dev)
 want_test+=(dpkg-dev fakeroot file lintian desktop-file-utils appstream icoutils unzip)
 # The end-to-end test's small X session manager is built on the session management library.
 want_test+=(libsm-dev libice-dev)
+# USB drives that come and go: the program follows udev's device events through libudev.
+want_run+=(libudev-dev)
 # Opening documents and folders through GIO; the stand-in UDisks2 service of the mount tests.
 want_run+=(libglib2.0-dev); want_test+=(python3-dbus python3-gi)
 want_test+=(clang-14 libclang-rt-14-dev)  # make fuzz: clang's libFuzzer and sanitizer runtimes

@@ -12,6 +12,7 @@
 #include <climits>
 #include <optional>
 
+#include "ports/linux/drives/disk_instance.h"
 #include "ports/linux/drives/held_locks.h"
 
 namespace orv::lnx {
@@ -37,12 +38,18 @@ bool IsDeviceName(const std::string& name) {
     return true;
 }
 
-// The process id a marker holds: decimal digits and at most one line break, nothing else.
-std::optional<pid_t> ReadMarker(const std::string& path, uid_t owner) {
+struct MarkerText {
+    pid_t pid = 0;
+    std::string disk;  // the instance of the disk locked; empty from a kernel without them
+};
+
+// What a marker holds: the process id on the first line and, optionally, the disk's instance
+// number on the second, each decimal digits ended by a line break, nothing else.
+std::optional<MarkerText> ReadMarker(const std::string& path, uid_t owner) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat info {};
-    char text[32] = {};
+    char text[64] = {};
     ssize_t length = -1;
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == owner &&
         info.st_size < static_cast<off_t>(sizeof text)) {
@@ -50,12 +57,20 @@ std::optional<pid_t> ReadMarker(const std::string& path, uid_t owner) {
     }
     ::close(fd);
     if (length <= 0) return std::nullopt;
-    std::string digits(text, static_cast<std::size_t>(length));
-    if (digits.back() == '\n') digits.pop_back();
+    std::string content(text, static_cast<std::size_t>(length));
+    if (content.back() == '\n') content.pop_back();
+    const std::size_t lineBreak = content.find('\n');
+    const std::string digits = content.substr(0, lineBreak);
+    MarkerText marker;
+    if (lineBreak != std::string::npos) {
+        marker.disk = content.substr(lineBreak + 1);
+        if (!AllDigits(marker.disk) || marker.disk.size() > 20) return std::nullopt;
+    }
     if (!AllDigits(digits) || digits.size() > 9) return std::nullopt;
     const long pid = std::stol(digits);
     if (pid <= 1) return std::nullopt;
-    return static_cast<pid_t>(pid);
+    marker.pid = static_cast<pid_t>(pid);
+    return marker;
 }
 
 // Whether `pid` is alive, belongs to `owner` and runs the program orvane (also after an
@@ -78,8 +93,11 @@ bool IsOurProgram(const GuardPaths& paths, pid_t pid, uid_t owner) {
 
 }  // namespace
 
-bool EjectGuarded(const std::string& kernelName, const GuardPaths& paths) {
+bool EjectGuarded(const std::string& kernelName, const GuardPaths& paths,
+                  const std::string& eventDisk) {
     if (!IsDeviceName(kernelName)) return false;
+    // The disk the button belongs to: as the event names it, else the one under the name.
+    const std::string disk = eventDisk.empty() ? DiskInstance(kernelName, paths.sysfs) : eventDisk;
     DIR* root = ::opendir(paths.runtimeRoot.c_str());
     if (!root) return false;
     bool guarded = false;
@@ -90,8 +108,10 @@ bool EjectGuarded(const std::string& kernelName, const GuardPaths& paths) {
         struct stat info {};
         if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
         const std::string marker = folder + "/" + kGuardFolderName + "/" + kernelName;
-        const std::optional<pid_t> pid = ReadMarker(marker, info.st_uid);
-        if (pid && IsOurProgram(paths, *pid, info.st_uid)) {
+        const std::optional<MarkerText> held = ReadMarker(marker, info.st_uid);
+        // A lock on a disk that has gone is no lock on the disk that now has its name.
+        if (held && !held->disk.empty() && held->disk != disk) continue;
+        if (held && IsOurProgram(paths, held->pid, info.st_uid)) {
             guarded = true;
             break;
         }
