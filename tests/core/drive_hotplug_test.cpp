@@ -155,6 +155,26 @@ TEST_F(DriveHotplug, UnlockTriedAgainFreesTheDoorThatStuck) {
     EXPECT_TRUE(ReadyShown());
 }
 
+// A lock command that reaches the program while a door is stuck (a menu the desktop still
+// showed) cannot make the program forget the door it still holds.
+TEST_F(DriveHotplug, ALockOverAStuckDoorKeepsItHeld) {
+    sm.drives.add("/dev/sr0");
+    sm.drives.add("/dev/sr1");
+    App& app = start();
+    app.LockCommand();
+    sm.drives.find("/dev/sr0")->unopenable = true;
+    app.UnlockCommand();
+    ASSERT_TRUE(app.state.DrivesLocked);
+    app.onMenuCommand(MenuItemId::LockCD, 0);  // sr0 cannot be reached: refused
+    app.UnlockCommand();
+    EXPECT_TRUE(app.state.DrivesLocked);  // sr0 is still shut: no "Orvane Ready"
+    EXPECT_FALSE(ReadyShown());
+    sm.drives.find("/dev/sr0")->unopenable = false;
+    app.UnlockCommand();
+    EXPECT_FALSE(app.state.DrivesLocked);
+    EXPECT_FALSE(sm.drives.find("/dev/sr0")->locked);
+}
+
 // The exit goes on whatever the unlock says: the program must still end.
 TEST_F(DriveHotplug, ExitEndsEvenWhenADoorStaysLocked) {
     sm.drives.add("/dev/sr0");

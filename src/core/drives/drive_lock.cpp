@@ -48,7 +48,8 @@ void App::LockCommand() {
         tray.TrayShowBalloon("These CD drives could not be locked: " + JoinDrives(refused),
                              "Orvane");
     }
-    heldLocks_ = std::move(locked);
+    // A door still locked from before (one an unlock could not free) stays held.
+    heldLocks_.insert(locked.begin(), locked.end());
     state.DrivesLocked = true;
     tray.TrayUpdateIcon("CD Drives are now locked", Picture::lock());
 }
