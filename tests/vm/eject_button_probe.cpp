@@ -18,6 +18,7 @@
 #include "tests/vm/host_link.h"
 #include "tests/vm/lock_holder.h"
 #include "tests/vm/real_drive_rig.h"
+#include "tests/vm/udev_log.h"
 
 namespace orv::vm {
 namespace {
@@ -50,23 +51,6 @@ void PrintTo(const ButtonRow& row, std::ostream* out) {
     *out << row.name;
 }
 
-void Settle() {
-    std::system("udevadm settle -t 60");
-}
-
-std::string LogFrom(std::streamoff offset) {
-    std::ifstream log(std::getenv("UDEVD_LOG"));
-    log.seekg(offset);
-    std::ostringstream text;
-    text << log.rdbuf();
-    return text.str();
-}
-
-std::streamoff LogSize() {
-    std::ifstream log(std::getenv("UDEVD_LOG"), std::ios::ate);
-    return log.tellg();
-}
-
 class EjectButtonTest : public ::testing::TestWithParam<ButtonRow> {
 protected:
     void SetUp() override {
@@ -83,12 +67,11 @@ protected:
 
     // Waits for the guard's answer about sr0 in udevd's log after `offset`.
     Verdict GuardVerdict(std::streamoff offset, bool expectAsked) {
-        const std::string command = "orvane-eject-guard sr0'";
         const auto deadline = std::chrono::steady_clock::now() + kPatience;
         do {
             const std::string text = LogFrom(offset);
-            if (text.find(command + " succeeded") != std::string::npos) return Verdict::Kept;
-            if (text.find(command + " failed") != std::string::npos) return Verdict::Refused;
+            if (GuardAnswered(text, "sr0", "succeeded")) return Verdict::Kept;
+            if (GuardAnswered(text, "sr0", "failed")) return Verdict::Refused;
             if (!expectAsked && host.state(kDiscDrive.qemuId).trayOpen) break;
             std::this_thread::sleep_for(kStep);
         } while (std::chrono::steady_clock::now() < deadline);
