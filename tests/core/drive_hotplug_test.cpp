@@ -307,6 +307,10 @@ TEST_F(DriveHotplug, TheMenusShowTheDrivesPresent) {
     EXPECT_EQ(MenuDrives(), (std::vector<std::string>{"/dev/sr0", "/dev/sr1"}));
     pull("/dev/sr0");
     EXPECT_EQ(MenuDrives(), (std::vector<std::string>{"/dev/sr1"}));
+    // Nothing changed: the menu opens without reading a label (which may spin a disc up).
+    sm.drives.volumeQueries.clear();
+    app.onTrayCallback(0x204);
+    EXPECT_TRUE(sm.drives.volumeQueries.empty());
     // A port that cannot watch the devices: the menu reads the drives as it opens.
     sm.drives.add("/dev/sr2");
     app.onTrayCallback(0x204);

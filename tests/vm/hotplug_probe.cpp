@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <linux/cdrom.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -59,10 +61,35 @@ std::string ReadText(const std::string& path) {
 
 enum class Press { Kept, Opened };
 
-class HotplugEjectButtonTest : public ::testing::Test {
+// Who runs the program: root, or a desktop user (see PrepareDesktopUser).
+struct Account {
+    const char* name;
+    uid_t uid;
+};
+void PrintTo(const Account& account, std::ostream* out) {
+    *out << account.name;
+}
+constexpr uid_t kDesktopUser = 1000;
+constexpr gid_t kCdromGroup = 24;
+
+// The desktop user's runtime folder, as the login manager makes it, where the program
+// leaves its markers. The user reaches the drives through the group cdrom (see plug()).
+void PrepareDesktopUser() {
+    const std::string runtime = "/run/user/" + std::to_string(kDesktopUser);
+    std::filesystem::create_directories(runtime);
+    ASSERT_EQ(::chown(runtime.c_str(), kDesktopUser, kDesktopUser), 0);
+    ASSERT_EQ(::chmod(runtime.c_str(), 0700), 0);
+}
+
+class HotplugEjectButtonTest : public ::testing::TestWithParam<Account> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(std::getenv("UDEVD_LOG")) << "udevd is not running in this phase";
+        if (GetParam().uid != 0) PrepareDesktopUser();
+    }
+    std::string MarkerOf(const std::string& name) const {
+        return "/run/user/" + std::to_string(GetParam().uid) + "/" + lnx::kGuardFolderName + "/" +
+               name;
     }
     void TearDown() override {
         holder.reset();
@@ -80,6 +107,9 @@ protected:
             for (const std::string& node : CdromNodes()) {
                 if (before.count(node) != 0) continue;
                 Settle();
+                // As udev's default rules leave a CD drive's node (not in this small root).
+                EXPECT_EQ(::chown(node.c_str(), 0, kCdromGroup), 0);
+                EXPECT_EQ(::chmod(node.c_str(), 0660), 0);
                 const std::string name = lnx::KernelNameOf(node);
                 std::ofstream("/sys/block/" + name + "/events_poll_msecs") << "2000";
                 return node;
@@ -127,21 +157,24 @@ protected:
     bool plugged = false;
 };
 
-TEST_F(HotplugEjectButtonTest, ALockFollowsItsDriveAndNeverAStaleOne) {
+TEST_P(HotplugEjectButtonTest, ALockFollowsItsDriveAndNeverAStaleOne) {
     std::string guard;
     const std::string node = plug();
     ASSERT_FALSE(node.empty());
     const std::string name = lnx::KernelNameOf(node);
-    const std::string first = lnx::DiskInstance(name);
-    ASSERT_FALSE(first.empty()) << "this kernel numbers no disks";
 
     // Plugged in, nobody's lock: the button opens the tray.
     EXPECT_EQ(press(node, guard), Press::Opened);
 
     // The program locks the drive: its marker names the disk, and the button is refused.
-    holder = std::make_unique<LockHolder>(node);
+    // (The kernel numbers the medium too, and notices a tray that moved when the device is
+    // next opened, as the lock opens it: the number is read once the door is locked, which
+    // holds it still.)
+    holder = std::make_unique<LockHolder>(node, GetParam().uid);
     ASSERT_TRUE(holder->locked());
-    const std::string marker = std::string("/run/user/0/") + lnx::kGuardFolderName + "/" + name;
+    const std::string first = lnx::DiskInstance(name);
+    ASSERT_FALSE(first.empty()) << "this kernel numbers no disks";
+    const std::string marker = MarkerOf(name);
     EXPECT_EQ(ReadText(marker), std::to_string(holder->pid()) + "\n" + first + "\n");
     EXPECT_EQ(press(node, guard), Press::Kept);
     EXPECT_EQ(guard, "succeeded");
@@ -149,8 +182,7 @@ TEST_F(HotplugEjectButtonTest, ALockFollowsItsDriveAndNeverAStaleOne) {
     // Pulled out while locked, plugged back in: the same name, another disk, no lock of ours.
     unplug(node);
     ASSERT_EQ(plug(), node) << "the drive came back under another name";
-    const std::string second = lnx::DiskInstance(name);
-    EXPECT_NE(second, first);
+    EXPECT_NE(lnx::DiskInstance(name), first);
     EXPECT_FALSE(host.state(kPlugId).locked) << "a new drive came back locked";
     EXPECT_EQ(press(node, guard), Press::Opened);
 
@@ -169,8 +201,10 @@ TEST_F(HotplugEjectButtonTest, ALockFollowsItsDriveAndNeverAStaleOne) {
     ASSERT_TRUE(LockDoorByHand(node, false));
 
     // Locked again by a program on the new disk: the button is refused again.
-    holder = std::make_unique<LockHolder>(node);
+    holder = std::make_unique<LockHolder>(node, GetParam().uid);
     ASSERT_TRUE(holder->locked());
+    const std::string second = lnx::DiskInstance(name);
+    EXPECT_NE(second, first);
     EXPECT_EQ(ReadText(marker), std::to_string(holder->pid()) + "\n" + second + "\n");
     EXPECT_EQ(press(node, guard), Press::Kept);
     EXPECT_EQ(guard, "succeeded");
@@ -179,6 +213,11 @@ TEST_F(HotplugEjectButtonTest, ALockFollowsItsDriveAndNeverAStaleOne) {
     EXPECT_FALSE(host.state(kPlugId).locked);
     EXPECT_EQ(press(node, guard), Press::Opened);
 }
+
+INSTANTIATE_TEST_SUITE_P(Accounts, HotplugEjectButtonTest,
+                         ::testing::Values(Account{"root", 0},
+                                           Account{"desktop_user", kDesktopUser}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orv::vm

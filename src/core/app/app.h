@@ -103,6 +103,7 @@ private:
     void FollowDrives();
     void LockArrivedDrive(const std::string& drive);
     std::vector<std::string> CurrentCdDriveList() const;  // CdDrives' entries
+    void RefreshDrivesIfChanged();                        // as a menu or the dialog opens
 
     bool started_ = false;
     bool shuttingDown_ = false;

@@ -19,8 +19,8 @@ void App::HandleButtons(int buttonState) {
 
     if (buttonState == 2) {
         machine.shell.bringToForeground();
-        StartSpinRun();      // the main menu opening starts a spin run
-        RefreshDriveMenu();  // the drives present now, USB drives come and go
+        StartSpinRun();            // the main menu opening starts a spin run
+        RefreshDrivesIfChanged();  // the drives present now, USB drives come and go
         machine.shell.showPopupMenu(menus.Main(), MenuAlign::LeftEdgeAtPointer);
         return;
     }
@@ -49,7 +49,7 @@ Menu App::onMenuAboutToShow() {
     Timer2.SetEnabled(true);
     if (state.AutoCloseMouse) CloseDrive(state.PRIM_DRIVE);
     StartSpinRun();
-    RefreshDriveMenu();
+    RefreshDrivesIfChanged();
     return menus.Main();
 }
 
@@ -62,7 +62,7 @@ void App::PropertiesCommand() {
     // from the store again.
     if (!dialog_ || !dialog_->loaded()) dialog_ = std::make_unique<PropertiesPresenter>(*this);
     // The drives present now: a USB drive may have come or gone since the last listing.
-    RefreshDriveMenu();
+    RefreshDrivesIfChanged();
     dialog_->SetPrimaryDriveChoices(CurrentCdDriveList());
     dialog_->Show();
 }

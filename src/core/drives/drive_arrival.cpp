@@ -45,6 +45,12 @@ void App::LockArrivedDrive(const std::string& drive) {
     tray.TrayUpdateIcon("CD Drives are now locked", Picture::lock());
 }
 
+void App::RefreshDrivesIfChanged() {
+    // Listing the drives is cheap; reading every drive's label (which may spin a disc up)
+    // is not, so the entries are rebuilt only when the drives are not those listed last.
+    if (CurrentCdDrives(machine.drives) != CurrentCdDriveList()) RefreshDriveMenu();
+}
+
 std::vector<std::string> App::CurrentCdDriveList() const {
     const int n = CountOf(state.CdDrives);
     return std::vector<std::string>(state.CdDrives.begin() + 1, state.CdDrives.begin() + 1 + n);

@@ -1,6 +1,8 @@
 // Which disk a kernel name such as "sr0" stands for now. The kernel numbers every disk it
 // creates (sysfs `diskseq`, never reused while it runs), so a USB drive pulled out and
-// plugged back in as sr0, or another drive that took its name, reads a new number.
+// plugged back in as sr0, or another drive that took its name, reads a new number. A CD
+// drive's number also moves on when its medium changes (the tray opened), which a locked
+// door does not allow: a lock's disk keeps its number for as long as the lock holds.
 // Usage: `DiskInstance("sr0")` -> "17"; the raw form below is safe in a signal handler.
 #pragma once
 
