@@ -60,6 +60,9 @@ std::string ReadText(const std::string& path) {
 }
 
 enum class Press { Kept, Opened };
+void PrintTo(Press press, std::ostream* out) {
+    *out << (press == Press::Kept ? "kept shut" : "opened");
+}
 
 // Who runs the program: root, or a desktop user (see PrepareDesktopUser).
 struct Account {
