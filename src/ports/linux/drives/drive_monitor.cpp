@@ -6,7 +6,6 @@
 #include <libudev.h>
 
 #include <QSocketNotifier>
-#include <cstring>
 
 #include "ports/linux/drives/drives.h"
 #include "ports/linux/drives/held_locks.h"
@@ -41,19 +40,22 @@ void DriveMonitor::readEvents() {
     while (udev_device* device = udev_monitor_receive_device(monitor_)) {
         const char* action = udev_device_get_action(device);
         const char* node = udev_device_get_devnode(device);
+        const std::string event = action != nullptr ? action : "";
         const std::string path = node != nullptr ? node : "";
-        const bool add = action != nullptr && std::strcmp(action, "add") == 0;
-        const bool remove = action != nullptr && std::strcmp(action, "remove") == 0;
         udev_device_unref(device);
-        if (path.empty()) continue;
-        if (add && drives_.driveType(path) == kDriveCdrom) {
-            known_.insert(path);
-            if (added_) added_(path);
-        } else if (remove && known_.erase(path) > 0) {
-            // The disk took its lock with it; a disk that takes its name holds none of ours.
-            ForgetGoneLocks();
-            if (removed_) removed_(path);
-        }
+        handle(event, path);
+    }
+}
+
+void DriveMonitor::handle(const std::string& action, const std::string& devicePath) {
+    if (devicePath.empty()) return;
+    if (action == "add" && drives_.driveType(devicePath) == kDriveCdrom) {
+        known_.insert(devicePath);
+        if (added_) added_(devicePath);
+    } else if (action == "remove" && known_.erase(devicePath) > 0) {
+        // The disk took its lock with it; a disk that takes its name holds none of ours.
+        ForgetGoneLocks();
+        if (removed_) removed_(devicePath);
     }
 }
 

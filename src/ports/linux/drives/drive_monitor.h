@@ -30,6 +30,10 @@ public:
     // False when udev's monitor could not be opened (no netlink, no udev).
     bool watching() const { return notifier_ != nullptr; }
 
+    // One device event as udev gives it ("add", "/dev/sr1"): passed on when it is a CD
+    // drive's coming or going. Called for each event read; tests call it directly.
+    void handle(const std::string& action, const std::string& devicePath);
+
 private:
     void readEvents();
 
