@@ -25,6 +25,10 @@ public:
     void addComboItem(DialogCombo combo, const std::string& text) override {
         lists[Index(combo)].push_back(text);
     }
+    void clearComboItems(DialogCombo combo) override {
+        lists[Index(combo)].clear();
+        selections[Index(combo)] = -1;
+    }
     int comboCount(DialogCombo combo) const override {
         return static_cast<int>(lists[Index(combo)].size());
     }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace orv::sim {
 
@@ -105,13 +106,20 @@ bool SimDrives::finishUnmount(const std::string& root) {
     return true;
 }
 
-bool SimDrives::setMediaLock(const std::string& devicePath, bool prevent) {
+bool SimDrives::setMediaLock(const std::string& devicePath, bool prevent, std::string* reason) {
+    if (beforeLockRequest) std::exchange(beforeLockRequest, nullptr)();
+    const auto refuse = [reason](const char* why) {
+        if (reason != nullptr) *reason = why;
+        return false;
+    };
     Drive* d = resolve(devicePath);
-    if (d == nullptr || d->unopenable) return false;
-    const bool accepted = !d->refusesLock;
+    if (d == nullptr) return refuse(kMissingReason);
+    if (d->unopenable) return refuse(kUnopenableReason);
+    const bool accepted = !d->refusesLock && (prevent || !d->refusesUnlock);
     lockRequests.push_back({devicePath, prevent, accepted});
-    if (accepted) d->locked = prevent;
-    return accepted;
+    if (!accepted) return refuse(kRefusedReason);
+    d->locked = prevent;
+    return true;
 }
 
 DiskSpace SimDrives::diskSpace(const std::string& driveName) {

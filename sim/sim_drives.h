@@ -2,6 +2,7 @@
 // a door lock and space figures. Records every tray command and lock request it receives.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,9 +20,10 @@ public:
         std::string label;  // the disc's label when hasDisc
         bool trayOpen = false;
         bool locked = false;
-        bool refusesLock = false;  // the device opens but refuses the request
-        bool unopenable = false;   // no permission / gone: no request arrives
-        bool mounted = false;      // an open waits for the unmount (finishUnmount) and comes later
+        bool refusesLock = false;    // the device opens but refuses the request
+        bool refusesUnlock = false;  // ... refuses only an unlock
+        bool unopenable = false;     // no permission / gone: no request arrives
+        bool mounted = false;  // an open waits for the unmount (finishUnmount) and comes later
         std::optional<std::uint64_t> available;  // space figures of the disc
         std::optional<std::uint64_t> total;
     };
@@ -31,7 +33,8 @@ public:
     std::uint32_t driveType(const std::string& drive) override;
     void queryVolume(const std::string& drive, VolumeBuffers& buffers) override;
     TrayMove moveTray(const DoorCommand& command) override;
-    bool setMediaLock(const std::string& devicePath, bool prevent) override;
+    bool setMediaLock(const std::string& devicePath, bool prevent,
+                      std::string* reason = nullptr) override;
     DiskSpace diskSpace(const std::string& driveName) override;
     // UTF-8 sequences, or with doubleByteText the rule of a double-byte ANSI code page: a
     // byte from 0x81 to 0xFE leads a two-byte character.
@@ -62,6 +65,14 @@ public:
     };
     std::vector<LockRequest> lockRequests;
     std::vector<std::string> pendingOpens;  // drives whose open waits for an unmount
+    // What the system says of a refused request, of a device that cannot be opened, and of
+    // a device path that names no drive.
+    static constexpr const char* kRefusedReason = "Operation not permitted";
+    static constexpr const char* kUnopenableReason = "Permission denied";
+    static constexpr const char* kMissingReason = "No such device";
+    // Runs inside the next lock request, before it reaches the drive (a drive pulled out
+    // between the listing and the request), then is cleared.
+    std::function<void()> beforeLockRequest;
     std::vector<std::string> volumeQueries;
     std::vector<std::string> spaceQueries;
 

@@ -35,6 +35,8 @@ want_test+=(dpkg-dev fakeroot file lintian desktop-file-utils appstream icoutils
 want_test+=(wixl msitools)
 # The end-to-end test's small X session manager is built on the session management library.
 want_test+=(libsm-dev libice-dev)
+# USB drives that come and go: the program follows udev's device events through libudev.
+want_run+=(libudev-dev)
 # Opening documents and folders through GIO; the stand-in UDisks2 service of the mount tests.
 want_run+=(libglib2.0-dev); want_test+=(python3-dbus python3-gi)
 want_test+=(libglib2.0-bin systemd)  # gdbus and busctl: the command service's D-Bus test

@@ -195,6 +195,13 @@ public:
     // exit may end the process after the answer: a port must send it before returning.
     virtual void onCommand(const ProgramCommand& command,
                            const std::function<void(CommandOutcome)>& answer) = 0;
+    // A CD drive appeared (a USB drive plugged in, a drive the system found late) or went
+    // away, named by its drive string as the listing gives it. A port that can watch the
+    // system's device events calls these as they come; one that cannot leaves the program
+    // to the listings made when a menu opens and at each disc-watch tick. Ignored before
+    // the start and once the exit has begun.
+    virtual void onDriveAdded(const std::string& drive) = 0;
+    virtual void onDriveRemoved(const std::string& drive) = 0;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -259,8 +266,12 @@ public:
     virtual TrayMove moveTray(const DoorCommand& command) = 0;
     // Prevents (true) or allows (false) media removal on the device path ("\\.\D:" or
     // "/dev/sr0"); the lock must outlive the handle used. True only when the device was
-    // opened and the request accepted.
-    virtual bool setMediaLock(const std::string& devicePath, bool prevent) = 0;
+    // opened and the request accepted (an unlock: when the door is no longer locked). On
+    // failure, when `reason` is given, it receives the system's own words for what stopped
+    // the request ("Permission denied", "No such device"); the lock and unlock commands
+    // show them to the user.
+    virtual bool setMediaLock(const std::string& devicePath, bool prevent,
+                              std::string* reason = nullptr) = 0;
     // Free space available to the user and total size of the drive named `driveName`
     // ("D:" or "/dev/sr0"); a figure that cannot be read is nullopt.
     virtual DiskSpace diskSpace(const std::string& driveName) = 0;

@@ -53,9 +53,9 @@ struct JournalDrives : DriveSystem {
         journal.push_back(std::string(c.open ? "eject " : "close ") + c.drive);
         return inner.moveTray(c);
     }
-    bool setMediaLock(const std::string& p, bool prevent) override {
+    bool setMediaLock(const std::string& p, bool prevent, std::string* reason) override {
         journal.push_back(std::string(prevent ? "lock " : "unlock ") + p);
-        return inner.setMediaLock(p, prevent);
+        return inner.setMediaLock(p, prevent, reason);
     }
     DiskSpace diskSpace(const std::string& n) override { return inner.diskSpace(n); }
     std::size_t characterSize(const std::string& t, std::size_t at) const override {

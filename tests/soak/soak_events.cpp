@@ -32,12 +32,19 @@ void SoakRun::randomDriveEvent() {
     const std::uint64_t kind = random(12);
     event("drive event " + std::to_string(kind) + " on " + name, [=, this] {
         sim::SimDrives::Drive* drive = drives_.find(name);
-        auto attach = [this, name] {
+        // The port tells the program of each drive that comes or goes (a change inside a
+        // call reaches it once the call is over, as a queued device event would).
+        auto attach = [this, name](bool queued) {
             if (drives_.find(name) == nullptr) {
                 drives_.add(name, random(8) == 0 ? 3u : kDriveCdrom);
+                noticeDrive(name, true, queued);
             }
         };
-        auto detach = [this, name] { drives_.remove(name); };
+        auto detach = [this, name](bool queued) {
+            if (drives_.find(name) == nullptr) return;
+            drives_.remove(name);
+            noticeDrive(name, false, queued);
+        };
         switch (kind) {
             case 0:
                 if (drive != nullptr) drives_.disc(name, label);
@@ -48,10 +55,10 @@ void SoakRun::randomDriveEvent() {
             case 2:  // the tray pushed or pulled by hand
                 if (drive != nullptr) drive->trayOpen = !drive->trayOpen;
                 break;
-            case 3: attach(); break;
-            case 4: detach(); break;
-            case 5: drives_.armed = attach; break;  // between listing and use
-            case 6: drives_.armed = detach; break;
+            case 3: attach(false); break;
+            case 4: detach(false); break;
+            case 5: drives_.armed = [attach] { attach(true); }; break;  // between listing and use
+            case 6: drives_.armed = [detach] { detach(true); }; break;
             case 7:
                 if (drive != nullptr) drive->refusesLock = !drive->refusesLock;
                 break;
@@ -64,11 +71,17 @@ void SoakRun::randomDriveEvent() {
                 break;
             }
             case 10:  // every drive gone
-                drives_.drives.clear();
+                while (!drives_.drives.empty()) {
+                    const std::string gone = drives_.drives.front().root;
+                    drives_.remove(gone);
+                    noticeDrive(gone, false, false);
+                }
                 break;
             default:  // a crowd of drives, past what a list holds
                 for (std::size_t k = 0; k < limit; ++k) {
-                    if (drives_.find(driveName(k)) == nullptr) drives_.add(driveName(k));
+                    if (drives_.find(driveName(k)) != nullptr) continue;
+                    drives_.add(driveName(k));
+                    noticeDrive(driveName(k), true, false);
                 }
                 break;
         }

@@ -49,9 +49,22 @@ void ShiftingDrives::queryVolume(const std::string& drive, VolumeBuffers& buffer
     SimDrives::queryVolume(drive, buffers);
 }
 
-bool ShiftingDrives::setMediaLock(const std::string& devicePath, bool prevent) {
+bool ShiftingDrives::setMediaLock(const std::string& devicePath, bool prevent,
+                                  std::string* reason) {
     fire();
-    return SimDrives::setMediaLock(devicePath, prevent);
+    const bool done = SimDrives::setMediaLock(devicePath, prevent, reason);
+    if (prevent && !done) refusedLocks.insert(devicePath);
+    if (done) {
+        refusedLocks.erase(devicePath);
+        if (prevent) {
+            freedByUnlock.erase(devicePath);
+            heldByProgram.insert(devicePath);
+        } else {
+            freedByUnlock.insert(devicePath);
+            heldByProgram.erase(devicePath);
+        }
+    }
+    return done;
 }
 
 // ---- The store's writes -------------------------------------------------------------------
@@ -150,6 +163,8 @@ bool SoakRun::start() {
     seedingAllowed_ = store_.failingReads.count("OpenExplore") == 0 &&
                       store_.get("Settings", "OpenExplore").value_or("").empty();
     lockAccepted_ = false;
+    pendingNotices_.clear();        // the last run's queued events went with it
+    drives_.heldByProgram.clear();  // a door the last run left locked is not this run's
     return event("start", [this] {
         starting_ = true;
         app_->start();
@@ -199,9 +214,11 @@ void SoakRun::check() {
     store_.changes.clear();
     seedingAllowed_ = false;  // seeding belongs to the start only
 
+    // An unlock that left the drives locked (a door that would not open) keeps what it found.
+    const bool lockedNow = running() && app_->state.DrivesLocked;
     for (const auto& request : drives_.lockRequests) {
         if (request.prevent && request.accepted) lockAccepted_ = true;
-        if (!request.prevent) lockAccepted_ = false;
+        if (!request.prevent && !lockedNow) lockAccepted_ = false;
     }
 
     if (!session_) return;
@@ -239,6 +256,7 @@ void SoakRun::check() {
     if ((padlock || st.DrivesLocked) && !lockAccepted_) {
         fail("the padlock shows though no drive accepted a lock");
     }
+    checkPadlockCovers(padlock);
     // A lock chosen during the unlock's waits is the user's last word. (The start-up spin
     // and the Properties dialog turn the disc over the padlock on purpose, and the dialog
     // leaves its last frame when it closes with no disc in: not this rule's concern.)
@@ -246,6 +264,62 @@ void SoakRun::check() {
     if (unlockChosen_ && !dialogTouched_ && !app_->OverRideSPOOL() && !startupSpin &&
         st.DrivesLocked && !padlock) {
         fail("the drives were locked again during the unlock, but the padlock is not shown");
+    }
+}
+
+std::string SoakRun::lockPath(const std::string& root) const {
+    return naming_ == DriveNaming::DevicePaths ? root : "\\\\.\\" + root.substr(0, 2);
+}
+
+void SoakRun::noticeDrive(const std::string& name, bool added, bool queued) {
+    // A drive that comes under a gone drive's name is another drive: nobody was told of it.
+    if (!added) {
+        drives_.refusedLocks.erase(lockPath(name));
+        drives_.freedByUnlock.erase(lockPath(name));
+        drives_.heldByProgram.erase(lockPath(name));  // its lock went with it
+    }
+    if (!running()) return;
+    App* app = app_.get();
+    auto tell = [this, app, name, added] {
+        pendingNotices_.erase(name);
+        if (app != app_.get()) return;
+        if (added) {
+            app->onDriveAdded(name);
+        } else {
+            app->onDriveRemoved(name);
+        }
+    };
+    if (!queued) {
+        tell();
+        return;
+    }
+    pendingNotices_.insert(name);
+    session_->loop.post(0, tell);
+}
+
+void SoakRun::checkPadlockCovers(bool padlock) {
+    if (!app_->state.DrivesLocked) {
+        drives_.refusedLocks.clear();
+        drives_.freedByUnlock.clear();
+        // Unlocked, the icon says every door is free: one this run locked must not be shut.
+        if (!drives_.heldByProgram.empty()) {
+            fail("the drives show unlocked, but " + *drives_.heldByProgram.begin() +
+                 " is still locked");
+        }
+    }
+    if (!padlock) return;
+    // Past the drives a drive list holds, which drives the program sees shifts as any one
+    // of the first goes: a crowd like that is the list's limit, not this rule's concern.
+    if (drives_.drives.size() > static_cast<std::size_t>(kCountedListLast)) return;
+    for (const sim::SimDrives::Drive& drive : drives_.drives) {
+        if (drive.type != kDriveCdrom) continue;
+        const std::string path = lockPath(drive.root);
+        if (drive.locked || drives_.refusedLocks.count(path) != 0 ||
+            drives_.freedByUnlock.count(path) != 0 || pendingNotices_.count(drive.root) != 0) {
+            continue;
+        }
+        fail("the padlock shows over " + drive.root + ", which is not locked");
+        return;
     }
 }
 

@@ -23,8 +23,16 @@ class ShiftingDrives : public sim::SimDrives {
 public:
     std::uint32_t driveType(const std::string& drive) override;
     void queryVolume(const std::string& drive, VolumeBuffers& buffers) override;
-    bool setMediaLock(const std::string& devicePath, bool prevent) override;
+    bool setMediaLock(const std::string& devicePath, bool prevent,
+                      std::string* reason = nullptr) override;
     std::function<void()> armed;
+    // The lock paths whose lock request was refused: the program told the user of them.
+    std::set<std::string> refusedLocks;
+    // The lock paths an unlock freed while another drive's door stayed locked (the padlock
+    // stays for that one; the balloon names only it).
+    std::set<std::string> freedByUnlock;
+    // The lock paths this run of the program locked and has not unlocked (nor seen go).
+    std::set<std::string> heldByProgram;
 
 private:
     void fire();
@@ -95,6 +103,12 @@ private:
     void exitCommand();  // the Exit command, timed
     void menuCommandNow(MenuItemId id, int index);
     void randomDriveEvent();
+    // The port's word that a drive came or went: at once, or queued for the next event pump.
+    void noticeDrive(const std::string& name, bool added, bool queued);
+    // A padlock shown over a CD drive that is not locked, unless the user was told of it or
+    // the program has not heard of the drive yet.
+    void checkPadlockCovers(bool padlock);
+    std::string lockPath(const std::string& root) const;  // what the lock request names
     void randomSettingsEvent();
     void postNested();
 
@@ -115,6 +129,7 @@ private:
     bool startupSpinBefore_ = false;  // the start-up spin was turning when the event began
     std::uint64_t exitStartedAt_ = 0;
     bool exitTimed_ = false;
+    std::set<std::string> pendingNotices_;  // drives whose coming or going is still queued
     std::deque<std::string> history_;
     std::string failure_;
 };

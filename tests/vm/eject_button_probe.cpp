@@ -86,7 +86,7 @@ TEST_P(EjectButtonTest, TheButtonOpensTheTrayUnlessTheProgramHoldsItsLock) {
     }
     Settle();
     ASSERT_FALSE(host.state(kDiscDrive.qemuId).trayOpen);
-    const std::streamoff offset = UdevLogSize();
+    const std::streamoff offset = LogSize();
 
     host.pressEjectButton(kDiscDrive.qemuId);
     EXPECT_EQ(GuardVerdict(host, offset, row.verdict != Verdict::NotAsked), row.verdict);

@@ -86,4 +86,12 @@ void HostLink::pushTrayIn(const std::string& qemuId) {
     ask("PUSH " + qemuId);
 }
 
+bool HostLink::plugDrive(const std::string& qemuId) {
+    return ask("PLUG " + qemuId) == "PLUG done";
+}
+
+bool HostLink::unplugDrive(const std::string& qemuId) {
+    return ask("UNPLUG " + qemuId) == "UNPLUG done";
+}
+
 }  // namespace orv::vm

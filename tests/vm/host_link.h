@@ -30,6 +30,10 @@ public:
     void pressEjectButton(const std::string& qemuId);
     // Pushes an open tray back in by hand (the host's blockdev-close-tray).
     void pushTrayIn(const std::string& qemuId);
+    // Plugs an empty CD drive with device id `qemuId` into the VM's SCSI controller, or
+    // pulls it out again (answered once QEMU has let it go); false when QEMU refused.
+    bool plugDrive(const std::string& qemuId);
+    bool unplugDrive(const std::string& qemuId);
 
 private:
     HostLink();

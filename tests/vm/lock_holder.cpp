@@ -2,6 +2,7 @@
 // last-resort release installed as main() installs it, and the parent's handle on it.
 #include "tests/vm/lock_holder.h"
 
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 #include "ports/linux/drives/drives.h"
 #include "ports/linux/drives/held_locks.h"
@@ -20,6 +22,7 @@ namespace {
 
 constexpr const char* kSelf = "/bin/orvane";
 constexpr int kStartWaitMs = 60000;
+constexpr gid_t kCdromGroup = 24;  // Debian's cdrom group, as the VM's /etc/group names it
 
 [[noreturn]] void Throw() {
     throw std::runtime_error("nobody catches this");
@@ -51,7 +54,7 @@ int RunLockHolder(const std::string& device) {
     return 5;
 }
 
-LockHolder::LockHolder(const std::string& device) {
+LockHolder::LockHolder(const std::string& device, uid_t user) {
     int down[2], up[2];
     if (::pipe(down) != 0) return;
     if (::pipe(up) != 0) {
@@ -68,6 +71,14 @@ LockHolder::LockHolder(const std::string& device) {
         ::close(down[1]);
         ::close(up[0]);
         ::close(up[1]);
+        if (user != 0) {
+            const gid_t cdrom = kCdromGroup;
+            const std::string runtime = "/run/user/" + std::to_string(user);
+            if (::setgroups(1, &cdrom) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0) {
+                ::_exit(126);
+            }
+            ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        }
         ::execl(kSelf, kSelf, "--hold-lock", device.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }

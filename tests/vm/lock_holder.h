@@ -25,7 +25,9 @@ int RunLockHolder(const std::string& device);
 class LockHolder {
 public:
     // Starts the holder and waits (bounded) until it has locked the drive; locked() tells.
-    explicit LockHolder(const std::string& device);
+    // With a `user` other than root the holder runs as that desktop user would: that uid
+    // and gid, the group cdrom, no capabilities, its own runtime folder /run/user/<uid>.
+    explicit LockHolder(const std::string& device, uid_t user = 0);
     ~LockHolder();
     LockHolder(const LockHolder&) = delete;
     LockHolder& operator=(const LockHolder&) = delete;

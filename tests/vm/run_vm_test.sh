@@ -18,9 +18,11 @@ done
 [ -x "$guard" ] || fail "no eject guard at $guard"
 [ -s "$rule" ] || fail "no eject-guard rule at $rule"
 
-# The CD-ROM stack (SCSI core, cdrom, sr, the PIIX IDE host) and ISO 9660 for the mount
-# case; kernel_cache.sh adds whatever these depend on.
-bash "$here/kernel_cache.sh" "$cache" scsi_mod cdrom sr_mod libata ata_piix isofs ||
+# The CD-ROM stack (SCSI core, cdrom, sr, the PIIX IDE host), ISO 9660 for the mount case,
+# and the virtio SCSI controller that drives are plugged into while the guest runs;
+# kernel_cache.sh adds whatever these depend on.
+bash "$here/kernel_cache.sh" "$cache" scsi_mod cdrom sr_mod libata ata_piix isofs \
+  virtio_pci virtio_scsi ||
   fail "the kernel for the VM could not be prepared"
 bash "$here/udev_cache.sh" "$cache" || fail "udev for the VM could not be prepared"
 

@@ -1,11 +1,12 @@
-// Reading udevd's log and waiting on the tray, both bounded by one patience.
+// Reading udevd's log, running udevadm and waiting on the tray, from the probe inside the
+// VM; every wait is bounded by one patience.
 #include "tests/vm/udev_log.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
-#include <string>
 #include <thread>
 
 #include "tests/vm/real_drive_rig.h"
@@ -16,14 +17,6 @@ namespace {
 
 constexpr auto kPatience = std::chrono::seconds(90);
 constexpr auto kStep = std::chrono::milliseconds(200);
-
-std::string LogFrom(std::streamoff offset) {
-    std::ifstream log(std::getenv("UDEVD_LOG"));
-    log.seekg(offset);
-    std::ostringstream text;
-    text << log.rdbuf();
-    return text.str();
-}
 
 }  // namespace
 
@@ -37,18 +30,31 @@ void Settle() {
     std::system("udevadm settle -t 60");
 }
 
-std::streamoff UdevLogSize() {
+std::string LogFrom(std::streamoff offset) {
+    std::ifstream log(std::getenv("UDEVD_LOG"));
+    log.seekg(offset);
+    std::ostringstream text;
+    text << log.rdbuf();
+    return text.str();
+}
+
+std::streamoff LogSize() {
     std::ifstream log(std::getenv("UDEVD_LOG"), std::ios::ate);
     return log.tellg();
 }
 
+bool GuardAnswered(const std::string& log, const std::string& kernelName,
+                   const std::string& outcome) {
+    const std::regex run("orvane-eject-guard " + kernelName + "( [0-9]+)?' " + outcome);
+    return std::regex_search(log, run);
+}
+
 Verdict GuardVerdict(HostLink& host, std::streamoff offset, bool expectAsked) {
-    const std::string command = "orvane-eject-guard sr0'";
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     do {
         const std::string text = LogFrom(offset);
-        if (text.find(command + " succeeded") != std::string::npos) return Verdict::Kept;
-        if (text.find(command + " failed") != std::string::npos) return Verdict::Refused;
+        if (GuardAnswered(text, "sr0", "succeeded")) return Verdict::Kept;
+        if (GuardAnswered(text, "sr0", "failed")) return Verdict::Refused;
         if (!expectAsked && host.state(kDiscDrive.qemuId).trayOpen) break;
         std::this_thread::sleep_for(kStep);
     } while (std::chrono::steady_clock::now() < deadline);

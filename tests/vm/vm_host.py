@@ -15,6 +15,8 @@ from qmp_client import Qmp, QmpError
 # Drive ids as QEMU knows them; the guest sees them as /dev/sr0 and /dev/sr1.
 DISC_DRIVE = "cd0"
 EMPTY_DRIVE = "cd1"
+# The controller that takes plugged drives; a plugged drive is named by its device id.
+PLUG_BUS = "scsi0"
 
 
 def qemu_command(args, qmp_path, link_path):
@@ -32,6 +34,9 @@ def qemu_command(args, qmp_path, link_path):
         "-device", "ide-cd,drive=%s,bus=ide.0,unit=0" % DISC_DRIVE,
         "-drive", "if=none,id=%s,media=cdrom" % EMPTY_DRIVE,
         "-device", "ide-cd,drive=%s,bus=ide.1,unit=0" % EMPTY_DRIVE,
+        # A SCSI controller with nothing on it: drives are plugged in and pulled out there
+        # while the guest runs, as a USB drive comes and goes.
+        "-device", "virtio-scsi-pci,id=%s" % PLUG_BUS,
     ]
 
 
@@ -72,22 +77,55 @@ class Relay:
             # The drive's own eject button. Whether the tray moved is for STATE to say:
             # a locked drive may ignore the button without QEMU calling that an error.
             try:
-                self.qmp.execute("blockdev-open-tray", {"device": rest[0]})
+                self.qmp.execute("blockdev-open-tray", self.drive_argument(rest[0]))
                 return "BUTTON pressed"
             except QmpError as e:
                 return "BUTTON refused " + str(e)
+        if verb == "PLUG" and len(rest) == 1:
+            return self.plug(rest[0])
+        if verb == "UNPLUG" and len(rest) == 1:
+            return self.unplug(rest[0])
         if verb == "PUSH" and len(rest) == 1:
             # A hand pushing the open tray back in.
             try:
-                self.qmp.execute("blockdev-close-tray", {"device": rest[0]})
+                self.qmp.execute("blockdev-close-tray", self.drive_argument(rest[0]))
                 return "PUSH pressed"
             except QmpError as e:
                 return "PUSH refused " + str(e)
         return "ERROR unknown request"
 
+    def plug(self, device_id):
+        """An empty CD drive plugged in on the SCSI controller, named `device_id`."""
+        try:
+            self.qmp.execute("device_add", {"driver": "scsi-cd", "id": device_id,
+                                            "bus": PLUG_BUS + ".0"})
+            return "PLUG done"
+        except QmpError as e:
+            return "PLUG refused " + str(e)
+
+    def unplug(self, device_id):
+        """Pulls the drive out; answers once QEMU reports the device gone (the guest let go)."""
+        try:
+            self.qmp.execute("device_del", {"id": device_id})
+        except QmpError as e:
+            return "UNPLUG refused " + str(e)
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            for event in self.qmp.take_events("DEVICE_DELETED"):
+                if event["data"].get("device") == device_id:
+                    return "UNPLUG done"
+            time.sleep(0.2)
+        return "UNPLUG timeout"
+
+    @staticmethod
+    def drive_argument(drive):
+        # The drives given on the command line have a drive name; a plugged one only its id.
+        return {"device": drive} if drive in (DISC_DRIVE, EMPTY_DRIVE) else {"id": drive}
+
     def state(self, drive):
         for entry in self.qmp.execute("query-block"):
-            if entry.get("device") == drive:
+            if entry.get("device") == drive or (
+                    not entry.get("device") and entry.get("qdev", "").split("/")[-1] == drive):
                 inserted = entry.get("inserted")
                 size = inserted["image"]["virtual-size"] if inserted else 0
                 return "STATE tray_open=%d locked=%d medium=%d size=%d" % (

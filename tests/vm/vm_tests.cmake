@@ -11,6 +11,7 @@ if(TARGET orvane_linux_os)
   add_executable(vm_drive_probe
     ${_vm}/eject_button_probe.cpp
     ${_vm}/host_link.cpp
+    ${_vm}/hotplug_probe.cpp
     ${_vm}/last_resort_probe.cpp
     ${_vm}/lock_holder.cpp
     ${_vm}/real_drive_rig.cpp

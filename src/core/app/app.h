@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "core/app/main_state.h"
 #include "core/app/timer.h"
@@ -42,6 +44,8 @@ public:
     void onTrayOpened(const std::string& drive) override;  // drives/door_commands.cpp
     void onCommand(const ProgramCommand& command,
                    const std::function<void(CommandOutcome)>& answer) override;
+    void onDriveAdded(const std::string& drive) override;
+    void onDriveRemoved(const std::string& drive) override;
 
     // ---- State (public: the Properties dialog writes some of it) -------------------------
     Machine& machine;
@@ -76,7 +80,7 @@ public:
     void CloseDrive(const std::string& drive);
     void LockCommand();    // "Lock CD Drives"
     void UnlockCommand();  // "Unlock CD Drives"; also the first step of every shutdown
-    bool SetDriveLock(const std::string& drive, bool lock);
+    bool SetDriveLock(const std::string& drive, bool lock, std::string* reason = nullptr);
     void Pause(std::int32_t howLong);
 
     // ---- Animation (tray/animation.cpp) ---------------------------------------------------
@@ -109,6 +113,12 @@ private:
 
     // How far the drive work of an announced session end has come.
     enum class SessionEnd { None, Running, Done };
+    // drives/drive_arrival.cpp: the drive list, the menus and the dialog follow a drive
+    // that came or went; a drive that came while locked is locked at once.
+    void FollowDrives();
+    void LockArrivedDrive(const std::string& drive);
+    std::vector<std::string> CurrentCdDriveList() const;  // CdDrives' entries
+    void RefreshDrivesIfChanged();                        // as a menu or the dialog opens
 
     bool started_ = false;
     bool shuttingDown_ = false;
@@ -119,6 +129,10 @@ private:
     bool reportedLocked_ = false;  // the lock state last told to the shell
     std::optional<ProgramCommand> startupCommand_;
     std::unique_ptr<PropertiesPresenter> dialog_;
+    // The drives whose lock this program holds, by drive string: those a lock command or an
+    // arrival locked, less those that went away since (a drive that has gone holds no lock,
+    // and one that comes back under its name is another device). Empty while not locked.
+    std::set<std::string> heldLocks_;
 };
 
 }  // namespace orv

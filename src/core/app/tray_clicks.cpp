@@ -19,7 +19,8 @@ void App::HandleButtons(int buttonState) {
 
     if (buttonState == 2) {
         machine.shell.bringToForeground();
-        StartSpinRun();  // the main menu opening starts a spin run
+        StartSpinRun();            // the main menu opening starts a spin run
+        RefreshDrivesIfChanged();  // the drives present now, USB drives come and go
         machine.shell.showPopupMenu(menus.Main(), MenuAlign::LeftEdgeAtPointer);
         return;
     }
@@ -48,6 +49,7 @@ Menu App::onMenuAboutToShow() {
     Timer2.SetEnabled(true);
     if (state.AutoCloseMouse) CloseDrive(state.PRIM_DRIVE);
     StartSpinRun();
+    RefreshDrivesIfChanged();
     return menus.Main();
 }
 
@@ -59,10 +61,9 @@ void App::PropertiesCommand() {
     // Touching the dialog loads it first when it is not loaded; a reopened dialog starts
     // from the store again.
     if (!dialog_ || !dialog_->loaded()) dialog_ = std::make_unique<PropertiesPresenter>(*this);
-    const int n = CountOf(state.CdDrives);
-    for (int k = 1; k <= n; ++k) {
-        dialog_->AddPrimaryDriveChoice(state.CdDrives[static_cast<std::size_t>(k)]);
-    }
+    // The drives present now: a USB drive may have come or gone since the last listing.
+    RefreshDrivesIfChanged();
+    dialog_->SetPrimaryDriveChoices(CurrentCdDriveList());
     dialog_->Show();
 }
 

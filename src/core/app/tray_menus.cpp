@@ -9,6 +9,14 @@ namespace orv {
 
 namespace {
 
+bool IsListed(const CountedList& drives, const std::string& drive) {
+    const int n = CountOf(drives);
+    for (int k = 1; k <= n; ++k) {
+        if (drives[static_cast<std::size_t>(k)] == drive) return true;
+    }
+    return false;
+}
+
 struct FixedItem {
     MenuItemId id;
     const char* caption;
@@ -97,6 +105,11 @@ void App::BuildDriveMenu() {
         // A read that failed says nothing about what is stored, so it must not be
         // overwritten; only a value that is really empty gets the first CD drive.
         if (stored.has_value()) settings.Write(Key::PrimaryCD, state.PRIM_DRIVE);
+    } else if (CountOf(state.CdDrives) == 1 && !IsListed(state.CdDrives, state.PRIM_DRIVE)) {
+        // The chosen drive is not here, under its name at least (a USB drive plugged back
+        // in may come back as /dev/sr1): the one CD drive there is serves for now, and the
+        // choice stays stored for the day that drive is back.
+        state.PRIM_DRIVE = state.CdDrives[1];
     }
 
     const int n = CountOf(state.CdDrives);

@@ -8,7 +8,9 @@
 
 namespace orv {
 
-// Sends the open or close command strings for `drive`; nothing for the empty drive string.
-void MoveTray(DriveSystem& drives, const std::string& drive, bool open);
+// Sends the open or close command strings for `drive`; nothing for the empty drive string
+// (answered Now). Later: the tray opens once its disc has been unmounted (see
+// DriveSystem::moveTray).
+TrayMove MoveTray(DriveSystem& drives, const std::string& drive, bool open);
 
 }  // namespace orv

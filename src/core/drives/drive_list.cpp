@@ -2,6 +2,8 @@
 // list, the CD-ROM drives picked out of it, and a drive's label read from its volume.
 #include "core/drives/drive_list.h"
 
+#include <algorithm>
+
 namespace orv {
 
 namespace {
@@ -30,6 +32,20 @@ void SelectCdDrives(DriveSystem& system, const CountedList& allDrives, CountedLi
         if (system.driveType(drive) == kDriveCdrom) cdDrives[j++] = drive;
     }
     cdDrives[0] = std::to_string(j - 1);
+}
+
+std::vector<std::string> CurrentCdDrives(DriveSystem& system) {
+    CountedList all{};
+    CountedList cds{};
+    ListDrives(system, all);
+    SelectCdDrives(system, all, cds);
+    const int n = CountOf(cds);
+    return std::vector<std::string>(cds.begin() + 1, cds.begin() + 1 + n);
+}
+
+bool IsPresentCdDrive(DriveSystem& system, const std::string& drive) {
+    const std::vector<std::string> present = CurrentCdDrives(system);
+    return std::find(present.begin(), present.end(), drive) != present.end();
 }
 
 VolumeInfo ReadVolumeInfo(DriveSystem& system, const std::string& drive) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/drives/counted_list.h"
 #include "core/seam.h"
@@ -25,6 +26,10 @@ void ListDrives(DriveSystem& system, CountedList& drives);
 // Writes the CD-ROM entries of `allDrives` to `cdDrives`, in order, and their number to
 // element 0; elements above it keep what they held.
 void SelectCdDrives(DriveSystem& system, const CountedList& allDrives, CountedList& cdDrives);
+// The CD drives present now, listed afresh, in the system's order.
+std::vector<std::string> CurrentCdDrives(DriveSystem& system);
+// Whether `drive` is among them.
+bool IsPresentCdDrive(DriveSystem& system, const std::string& drive);
 // The volume information of `drive`. The empty drive string (the primary drive of a machine
 // without CD drives) is not queried: it reads as kNoDisc.
 VolumeInfo ReadVolumeInfo(DriveSystem& system, const std::string& drive);

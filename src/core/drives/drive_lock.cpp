@@ -1,5 +1,6 @@
 // Locking and unlocking every CD drive against ejection, and Pause, the wait that keeps
 // events flowing while the unlock command lets the drives settle.
+#include <set>
 #include <vector>
 
 #include "core/app/app.h"
@@ -12,17 +13,6 @@ namespace {
 
 constexpr std::int32_t kUnlockSettleMs = 2000;
 
-// The drives are listed afresh at each command, so a drive attached after start-up is
-// locked and unlocked too.
-std::vector<std::string> CurrentCdDrives(DriveSystem& drives) {
-    CountedList all{};
-    CountedList cds{};
-    ListDrives(drives, all);
-    SelectCdDrives(drives, all, cds);
-    const int n = CountOf(cds);
-    return std::vector<std::string>(cds.begin() + 1, cds.begin() + 1 + n);
-}
-
 std::string JoinDrives(const std::vector<std::string>& drives) {
     std::string text;
     for (const auto& d : drives) text += (text.empty() ? "" : ", ") + d;
@@ -34,9 +24,13 @@ std::string JoinDrives(const std::vector<std::string>& drives) {
 void App::LockCommand() {
     const std::vector<std::string> drives = CurrentCdDrives(machine.drives);
     std::vector<std::string> refused;
+    std::set<std::string> locked;
     for (const auto& root : drives) {
-        if (!SetDriveLock(LockArgument(machine.drives.naming(), root), true))
+        if (SetDriveLock(LockArgument(machine.drives.naming(), root), true)) {
+            locked.insert(root);
+        } else {
             refused.push_back(root);
+        }
     }
     // Showing the padlock when nothing is locked would tell the user a disc is safe when
     // it is not: the program stays unlocked and says why.
@@ -54,6 +48,8 @@ void App::LockCommand() {
         tray.TrayShowBalloon("These CD drives could not be locked: " + JoinDrives(refused),
                              "Orvane");
     }
+    // A door still locked from before (one an unlock could not free) stays held.
+    heldLocks_.insert(locked.begin(), locked.end());
     state.DrivesLocked = true;
     tray.TrayUpdateIcon("CD Drives are now locked", Picture::lock());
 }
@@ -61,8 +57,26 @@ void App::LockCommand() {
 void App::UnlockCommand() {
     const std::vector<std::string> drives = CurrentCdDrives(machine.drives);
     Timer2.SetEnabled(false);
-    for (const auto& root : drives)
-        SetDriveLock(LockArgument(machine.drives.naming(), root), false);
+    // A door that stays locked keeps the padlock, as a refused lock keeps it away. Only a
+    // lock this program holds counts: a drive it never locked, or one that went away
+    // between the listing and the request (its lock went with it), is free.
+    std::set<std::string> stillHeld;
+    std::vector<std::string> stuck;
+    for (const auto& root : drives) {
+        std::string reason;
+        if (SetDriveLock(LockArgument(machine.drives.naming(), root), false, &reason)) continue;
+        if (heldLocks_.count(root) == 0 || !IsPresentCdDrive(machine.drives, root)) continue;
+        stillHeld.insert(root);
+        stuck.push_back(reason.empty() ? root : root + " (" + reason + ")");
+    }
+    if (!stuck.empty()) {
+        heldLocks_ = std::move(stillHeld);
+        tray.TrayShowBalloon("These CD drives could not be unlocked: " + JoinDrives(stuck),
+                             "Orvane");
+        tray.TrayUpdateIcon("CD Drives are now locked", Picture::lock());
+        return;
+    }
+    heldLocks_.clear();
     state.DrivesLocked = false;
     // An exit chosen during a wait ends the program there: nothing of this command follows.
     // A lock chosen during a wait is the user's last word: the rest of this command would
@@ -78,8 +92,9 @@ void App::UnlockCommand() {
     DiscInfoCommand();
 }
 
-bool App::SetDriveLock(const std::string& drive, bool lock) {
-    return machine.drives.setMediaLock(LockDevicePath(machine.drives.naming(), drive), lock);
+bool App::SetDriveLock(const std::string& drive, bool lock, std::string* reason) {
+    return machine.drives.setMediaLock(LockDevicePath(machine.drives.naming(), drive), lock,
+                                       reason);
 }
 
 void App::Pause(std::int32_t howLong) {

@@ -129,12 +129,13 @@ void PropertiesPresenter::CheckSettings() {
     if (app_.settings.Is(Key::EjectOnShutdown, "00")) app_.state.EjectOnShutdown = false;
 }
 
-void PropertiesPresenter::AddPrimaryDriveChoice(const std::string& drive) {
-    if (!loaded_) return;
-    // The Properties command offers every CD drive again at each choosing; a drive the
-    // list already holds is not added twice.
-    if (!driveChoices_.insert(drive).second) return;
-    view_->addComboItem(DialogCombo::Combo4, drive);
+void PropertiesPresenter::SetPrimaryDriveChoices(const std::vector<std::string>& drives) {
+    // The list follows the drives while the dialog is open; an unchanged list is left
+    // alone, so a user in the middle of choosing loses nothing.
+    if (!loaded_ || drives == driveChoices_) return;
+    driveChoices_ = drives;
+    view_->clearComboItems(DialogCombo::Combo4);
+    for (const std::string& drive : drives) view_->addComboItem(DialogCombo::Combo4, drive);
 }
 
 void PropertiesPresenter::Show() {

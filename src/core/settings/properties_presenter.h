@@ -4,8 +4,8 @@
 #pragma once
 
 #include <memory>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "core/settings/properties_view.h"
 
@@ -24,8 +24,8 @@ public:
     // False once OK or the close button has unloaded the dialog.
     bool loaded() const { return loaded_; }
 
-    // Appends a drive to Combo4's list unless the list already holds it.
-    void AddPrimaryDriveChoice(const std::string& drive);
+    // Makes Combo4's list the given drives, in their order; the edit text stays as it is.
+    void SetPrimaryDriveChoices(const std::vector<std::string>& drives);
     void Show();
     // Closes the dialog as the title-bar button does (used when the program ends).
     void Unload();
@@ -60,7 +60,7 @@ private:
     App& app_;
     std::unique_ptr<PropertiesView> view_;
     bool loaded_ = false;
-    std::set<std::string> driveChoices_;  // what Combo4's list already holds
+    std::vector<std::string> driveChoices_;  // what Combo4's list holds
 };
 
 }  // namespace orv

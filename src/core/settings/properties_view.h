@@ -41,6 +41,8 @@ public:
     virtual void setSelection(DialogCombo combo, int index) = 0;
     virtual int selection(DialogCombo combo) const = 0;
     virtual void addComboItem(DialogCombo combo, const std::string& text) = 0;
+    // Empties the list of a combo with an editable text (Combo4); its edit text stays.
+    virtual void clearComboItems(DialogCombo combo) = 0;
     virtual int comboCount(DialogCombo combo) const = 0;
     // The edit text of Combo4 (the drop-down combo with an editable text).
     virtual void setComboText(DialogCombo combo, const std::string& text) = 0;

@@ -7,6 +7,7 @@ pkg_check_modules(BLKID REQUIRED blkid)
 
 add_library(orvane_linux_os STATIC
   ${CMAKE_CURRENT_LIST_DIR}/drives/cdrom_device.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/drives/disk_instance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drives/drives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drives/held_locks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drives/mount_table.cpp

@@ -3,6 +3,7 @@
 #include "ports/linux/port_factory.h"
 
 #include "ports/linux/dialog/properties_dialog.h"
+#include "ports/linux/drives/drive_monitor.h"
 #include "ports/linux/drives/drives.h"
 #include "ports/linux/drives/udisks_mounter.h"
 #include "ports/linux/event_loop.h"
@@ -41,6 +42,7 @@ struct PortFactory::Parts {
     CoreEvents* events = nullptr;
     std::unique_ptr<SessionEnd> sessionEnd;
     std::unique_ptr<CommandService> commands;  // `orvane --eject` and D-Bus callers
+    std::unique_ptr<DriveMonitor> driveMonitor;
 };
 
 PortFactory::PortFactory() : parts_(std::make_unique<Parts>()) {}
@@ -74,6 +76,15 @@ void PortFactory::connect(CoreEvents& events) {
     parts_->shell.setLockStateReport([parts = parts_.get()](bool locked) {
         if (parts->commands) parts->commands->setLocked(locked);
     });
+    // A drive plugged in or pulled out is the core's to act on (lock it, tell the user).
+    parts_->driveMonitor = std::make_unique<DriveMonitor>(
+        parts_->drives,
+        [parts = parts_.get()](const std::string& drive) {
+            if (parts->events != nullptr) parts->events->onDriveAdded(drive);
+        },
+        [parts = parts_.get()](const std::string& drive) {
+            if (parts->events != nullptr) parts->events->onDriveRemoved(drive);
+        });
     // The exit's eject of a mounted disc waits for its unmount, within reason, before the
     // process ends.
     parts_->loop.setBeforeEnd([parts = parts_.get()] {
@@ -85,6 +96,7 @@ void PortFactory::connect(CoreEvents& events) {
 }
 
 void PortFactory::disconnect() {
+    parts_->driveMonitor.reset();
     parts_->sessionEnd.reset();
     parts_->commands.reset();
     parts_->events = nullptr;

@@ -138,6 +138,49 @@ INSTANTIATE_TEST_SUITE_P(
                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A marker that names the disk it locked answers only for that disk: the same name on a new
+// disk (a USB drive plugged back in, another drive that took the name) is not held.
+TEST(EjectGuardDiskTest, TheMarkersDiskMustBeTheEventsDisk) {
+    struct Row {
+        const char* name;
+        std::string markerDisk;  // "" for a marker without one (a kernel without numbers)
+        std::string eventDisk;   // "" for an event without one: the guard reads sysfs
+        std::string sysfsDisk;   // the disk under sr0 now; "" none
+        bool guarded;
+    };
+    const Row rows[] = {
+        {"same disk", "17", "17", "17", true},
+        {"same name, new disk instance", "17", "18", "18", false},
+        {"the event's disk counts, not what came since", "17", "17", "18", true},
+        {"no number in the event: the disk under the name", "17", "", "17", true},
+        {"no number in the event, a new disk under the name", "17", "", "18", false},
+        {"no number anywhere", "17", "", "", false},
+        {"a marker without a number", "", "18", "18", true},
+    };
+    ScratchFolder folder;
+    const std::string orvane = folder / "bin/orvane";
+    MakeFolders(folder / "bin");
+    ASSERT_TRUE(std::filesystem::copy_file("/bin/sleep", orvane));
+    ::chmod(orvane.c_str(), 0755);
+    Sleeper process(orvane);
+    ASSERT_TRUE(process.running(orvane));
+    const std::string marker =
+        "run/" + std::to_string(::getuid()) + "/" + kGuardFolderName + "/sr0";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        folder.write(marker, std::to_string(process.pid()) + "\n" +
+                                 (row.markerDisk.empty() ? "" : row.markerDisk + "\n"));
+        const std::string diskseq = folder / "sys/class/block/sr0/diskseq";
+        ::unlink(diskseq.c_str());
+        if (!row.sysfsDisk.empty()) folder.write("sys/class/block/sr0/diskseq", row.sysfsDisk);
+        EXPECT_EQ(EjectGuarded("sr0", {folder / "run", "/proc", folder / "sys"}, row.eventDisk),
+                  row.guarded);
+    }
+    // A second line that is no number makes the marker worthless.
+    folder.write(marker, std::to_string(process.pid()) + "\nseventeen\n");
+    EXPECT_FALSE(EjectGuarded("sr0", {folder / "run", "/proc", folder / "sys"}, "17"));
+}
+
 TEST(EjectGuardPlainTest, NoRuntimeFoldersMeansNoGuard) {
     ScratchFolder folder;
     GuardPaths paths = FakePaths(folder);

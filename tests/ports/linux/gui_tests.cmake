@@ -1,4 +1,4 @@
-# Tests of the Linux port's desktop side: the dialog window and view, the tray shell's
+# Tests of the Linux port's desktop side: udev's drive events, the dialog window and view, the tray shell's
 # record translation and popup menus on Qt's offscreen platform, the balloon's notification
 # and the UDisks2 mounter on a private bus, documents opened through GIO in a private XDG
 # tree, and the end-to-end runs of the program on a private X display
@@ -6,6 +6,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Test DBus)
 add_executable(orvane_linux_gui_tests
   ${CMAKE_CURRENT_LIST_DIR}/balloon_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/drive_monitor_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/event_loop_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fatal_message_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/host_click_position_test.cpp

@@ -41,6 +41,8 @@ protected:
         SetDoorUnlocker(IgnoreUnlock);
         ReleaseHeldLocks();
         ::setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
+        // The disks' numbers come from a fake tree: none unless a case writes one.
+        SetHeldLocksSysfs(folder / "sys");
         const std::string log = folder / "unlocks.log";
         std::snprintf(gLogPath, sizeof gLogPath, "%s", log.c_str());
         SetDoorUnlocker(RecordUnlock);
@@ -49,6 +51,7 @@ protected:
         SetDoorUnlocker(IgnoreUnlock);
         ReleaseHeldLocks();
         SetDoorUnlocker(nullptr);
+        SetHeldLocksSysfs("/sys");
         ::unsetenv("XDG_RUNTIME_DIR");
     }
     std::vector<std::string> Unlocks() const {
@@ -142,6 +145,58 @@ TEST_F(HeldLocksTest, WithoutARuntimeFolderTheLockIsStillReleased) {
     ReleaseHeldLocks();
     EXPECT_EQ(Unlocks(), Strings{"/dev/sr0"});
 }
+
+// ---- A lock belongs to a disk, not to a name ---------------------------------------------
+
+// What the disk under sr0 is at the end: the one locked, another under its name, or none.
+struct InstanceRow {
+    const char* name;
+    const char* diskAtEnd;  // nullptr: the drive is gone
+    bool forgotten;         // the port saw the drive go before the end
+    Strings released;
+};
+void PrintTo(const InstanceRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class LockInstanceTest : public HeldLocksTest, public ::testing::WithParamInterface<InstanceRow> {
+protected:
+    void Disk(const char* number) {
+        const std::string file = folder / "sys/class/block/sr0/diskseq";
+        if (number == nullptr) {
+            ::unlink(file.c_str());
+        } else {
+            folder.write("sys/class/block/sr0/diskseq", std::string(number) + "\n");
+        }
+    }
+};
+
+TEST_P(LockInstanceTest, OnlyTheDiskLockedIsUnlockedAndItsMarkerNamesIt) {
+    Disk("17");
+    NoteLockTaken("/dev/sr0");
+    EXPECT_EQ(folder.read(std::string(kGuardFolderName) + "/sr0"),
+              std::to_string(::getpid()) + "\n17\n");
+    Disk(GetParam().diskAtEnd);
+    if (GetParam().forgotten) {
+        ForgetGoneLocks();
+        // A lock whose disk went is released at once: the guard has nothing left to read.
+        EXPECT_EQ(HasMarker("sr0"),
+                  std::string(GetParam().diskAtEnd ? GetParam().diskAtEnd : "") == "17");
+    }
+    ReleaseHeldLocks();
+    EXPECT_EQ(Unlocks(), GetParam().released);
+    EXPECT_FALSE(HasMarker("sr0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Disks, LockInstanceTest,
+    ::testing::Values(InstanceRow{"same_disk", "17", false, {"/dev/sr0"}},
+                      InstanceRow{"same_disk_after_a_look", "17", true, {"/dev/sr0"}},
+                      InstanceRow{"another_disk_took_the_name", "18", false, {}},
+                      InstanceRow{"another_disk_seen_by_the_port", "18", true, {}},
+                      InstanceRow{"the_drive_is_gone", nullptr, false, {}},
+                      InstanceRow{"the_drive_is_gone_seen_by_the_port", nullptr, true, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The ways out of a process ---------------------------------------------------------
 

@@ -64,6 +64,12 @@ TEST_F(PropertiesDialogTest, ValuesSetByThePresenterRaiseNoEvents) {
          [](QtPropertiesView& v) { v.addComboItem(DialogCombo::Combo4, "/dev/sr0"); }},
         {"set the drive text",
          [](QtPropertiesView& v) { v.setComboText(DialogCombo::Combo4, "/dev/sr1"); }},
+        {"empty the drive list",
+         [](QtPropertiesView& v) {
+             v.addComboItem(DialogCombo::Combo4, "/dev/sr2");
+             v.setSelection(DialogCombo::Combo4, 0);
+             v.clearComboItems(DialogCombo::Combo4);
+         }},
         {"set the delay", [](QtPropertiesView& v) { v.setText1("12"); }},
         {"tick a hide item",
          [](QtPropertiesView& v) { v.setHideItemChecked(HideItem::Lock, true); }},
@@ -185,6 +191,12 @@ TEST_F(PropertiesDialogTest, AddingDrivesKeepsTheTextAndSelection) {
     EXPECT_EQ(view->comboText(DialogCombo::Combo4), "/dev/sr1");
     EXPECT_EQ(view->selection(DialogCombo::Combo4), -1);
     EXPECT_EQ(view->comboCount(DialogCombo::Combo4), 2);
+    // The list follows the drives present; the text typed or stored stays.
+    view->clearComboItems(DialogCombo::Combo4);
+    EXPECT_EQ(view->comboCount(DialogCombo::Combo4), 0);
+    EXPECT_EQ(view->comboText(DialogCombo::Combo4), "/dev/sr1");
+    view->addComboItem(DialogCombo::Combo4, "/dev/sr2");
+    EXPECT_EQ(view->comboText(DialogCombo::Combo4), "/dev/sr1");
 }
 
 TEST_F(PropertiesDialogTest, StartsAsDesignedWithItsListsAndCaptions) {

@@ -41,6 +41,11 @@ public:
     Menu onMenuAboutToShow() override { return {}; }
     Menu ContextMenu() const override { return {}; }
     void onDriveWorkFailed(DriveWork, const std::string&, const std::string&) override {}
+    void sessionEnding() override {}
+    void sessionEndCancelled() override {}
+    void onTrayOpened(const std::string&) override {}
+    void onDriveAdded(const std::string&) override {}
+    void onDriveRemoved(const std::string&) override {}
 };
 
 class CommandServiceTest : public ::testing::Test {

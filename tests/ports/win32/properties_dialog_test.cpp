@@ -129,6 +129,8 @@ TEST_F(Win32DialogTest, ValuesSetByTheProgramRaiseNoEvents) {
          [](Win32PropertiesView& v) { v.addComboItem(DialogCombo::Combo4, "F:\\"); }},
         {"set the drive text",
          [](Win32PropertiesView& v) { v.setComboText(DialogCombo::Combo4, "G:\\"); }},
+        {"empty the drive list",
+         [](Win32PropertiesView& v) { v.clearComboItems(DialogCombo::Combo4); }},
         {"set the delay", [](Win32PropertiesView& v) { v.setText1("12"); }},
         {"disable the delay", [](Win32PropertiesView& v) { v.setText1Enabled(false); }},
         {"tick a hide item",
@@ -193,6 +195,16 @@ TEST_F(Win32DialogTest, PickInTheDriveListReportsThePickedEntryNotTheOldText) {
                  reinterpret_cast<LPARAM>(drives));
     EXPECT_EQ(events.seen, Strings{"Combo4Click"});
     EXPECT_EQ(events.driveTextAtPick, "E:\\");
+}
+
+// The list follows the drives present; the text typed or stored stays.
+TEST_F(Win32DialogTest, EmptyingTheDriveListKeepsItsText) {
+    view->addComboItem(DialogCombo::Combo4, "D:\\");
+    view->addComboItem(DialogCombo::Combo4, "E:\\");
+    view->setComboText(DialogCombo::Combo4, "F:\\");
+    view->clearComboItems(DialogCombo::Combo4);
+    EXPECT_EQ(view->comboCount(DialogCombo::Combo4), 0);
+    EXPECT_EQ(view->comboText(DialogCombo::Combo4), "F:\\");
 }
 
 TEST_F(Win32DialogTest, EveryControlHasItsCaptionAndPlace) {

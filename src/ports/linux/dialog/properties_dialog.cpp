@@ -61,6 +61,16 @@ void QtPropertiesView::addComboItem(DialogCombo which, const std::string& text) 
     if (combo->isEditable()) combo->setEditText(edit);
 }
 
+void QtPropertiesView::clearComboItems(DialogCombo which) {
+    if (!window_) return;
+    QComboBox* combo = window_->combo(which);
+    const QSignalBlocker quiet(combo);
+    // Emptying the list would empty the edit text too; the typed or stored drive stays.
+    const QString edit = combo->currentText();
+    combo->clear();
+    if (combo->isEditable()) combo->setEditText(edit);
+}
+
 int QtPropertiesView::comboCount(DialogCombo which) const {
     return window_ ? window_->combo(which)->count() : 0;
 }

@@ -106,6 +106,8 @@ bool CdromDevice::request(unsigned long code, long argument) const {
         const int error = errno;
         ::close(fd);
         if (result == 0) return true;
+        // The caller may want the request's own error, not the close's.
+        errno = result == -1 ? error : 0;
         if (result != -1 || error != EIO) return false;
     }
     return false;

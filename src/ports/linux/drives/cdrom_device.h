@@ -64,6 +64,7 @@ public:
 
 private:
     // One request on a fresh descriptor, once more on a second one if the first read EIO.
+    // A failure leaves the request's error in errno (0 when the drive answered a status).
     bool request(unsigned long code, long argument) const;
     int open() const;
 

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 
 #include "ports/linux/drives/cdrom_device.h"
 #include "ports/linux/drives/held_locks.h"
@@ -146,9 +148,17 @@ TrayMove LinuxDrives::moveTray(const DoorCommand& command) {
     return TrayMove::Later;
 }
 
-bool LinuxDrives::setMediaLock(const std::string& devicePath, bool prevent) {
-    if (driveType(devicePath) != kDriveCdrom) return false;
-    if (!CdromDevice(devicePath).setDoorLock(prevent)) return false;
+bool LinuxDrives::setMediaLock(const std::string& devicePath, bool prevent, std::string* reason) {
+    const auto refuse = [reason](int error) {
+        // A refusal the drive answered with a status of its own leaves no error number.
+        if (reason != nullptr) {
+            *reason = error != 0 ? std::strerror(error) : "The drive refused the request";
+        }
+        return false;
+    };
+    if (driveType(devicePath) != kDriveCdrom) return refuse(ENODEV);
+    errno = 0;
+    if (!CdromDevice(devicePath).setDoorLock(prevent)) return refuse(errno);
     // Noted for the release on the way out and for the eject guard; an unlock that
     // failed leaves the lock noted, so the last-resort release tries it once more.
     if (prevent) {

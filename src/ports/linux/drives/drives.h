@@ -30,7 +30,8 @@ public:
     std::uint32_t driveType(const std::string& drive) override;
     void queryVolume(const std::string& drive, VolumeBuffers& buffers) override;
     TrayMove moveTray(const DoorCommand& command) override;
-    bool setMediaLock(const std::string& devicePath, bool prevent) override;
+    bool setMediaLock(const std::string& devicePath, bool prevent,
+                      std::string* reason = nullptr) override;
     DiskSpace diskSpace(const std::string& driveName) override;
     // Labels are UTF-8 here; a byte that starts no well-formed sequence stands alone.
     std::size_t characterSize(const std::string& text, std::size_t at) const override;

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "ports/linux/drives/cdrom_device.h"
+#include "ports/linux/drives/disk_instance.h"
 
 namespace orv::lnx {
 
@@ -21,6 +22,7 @@ namespace {
 struct Slot {
     char device[256];
     char marker[1024];  // empty: no marker written
+    char instance[24];  // the disk locked (DiskInstance); empty where the kernel has none
     volatile std::sig_atomic_t held;
 };
 
@@ -33,6 +35,17 @@ void UnlockDoor(const char* devicePath) {
 }
 
 volatile DoorUnlocker gUnlocker = UnlockDoor;
+char gSysfs[256] = "/sys";
+
+// Whether the disk the slot locked is still the one under its name. A disk that went took
+// its lock with it, and a new disk under the same name was never locked by us.
+bool SameDisk(const Slot& slot) {
+    if (slot.instance[0] == '\0') return true;
+    const char* name = std::strrchr(slot.device, '/');
+    char now[sizeof Slot::instance];
+    ReadDiskInstance(gSysfs, name ? name + 1 : slot.device, now, sizeof now);
+    return std::strcmp(now, slot.instance) == 0;
+}
 
 Slot* Find(const std::string& devicePath) {
     for (Slot& slot : gSlots) {
@@ -49,7 +62,7 @@ std::string MarkerPath(const std::string& devicePath) {
     return std::string(runtime) + "/" + kGuardFolderName + "/" + name;
 }
 
-void WriteMarker(const std::string& path) {
+void WriteMarker(const std::string& path, const std::string& instance) {
     const std::string folder = path.substr(0, path.rfind('/'));
     ::mkdir(folder.c_str(), 0700);
     // Written beside and renamed over, so the guard never reads half a number.
@@ -57,8 +70,10 @@ void WriteMarker(const std::string& path) {
     const int fd =
         ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return;
-    const std::string pid = std::to_string(::getpid()) + "\n";
-    const bool written = ::write(fd, pid.data(), pid.size()) == static_cast<ssize_t>(pid.size());
+    // The process id, then the disk it locked: the guard answers only for that disk.
+    const std::string text =
+        std::to_string(::getpid()) + "\n" + (instance.empty() ? "" : instance + "\n");
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ::close(fd);
     if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) ::unlink(temporary.c_str());
 }
@@ -66,7 +81,7 @@ void WriteMarker(const std::string& path) {
 void Release(Slot& slot) {
     if (!slot.held) return;
     slot.held = 0;
-    gUnlocker(slot.device);
+    if (SameDisk(slot)) gUnlocker(slot.device);
     if (slot.marker[0] != '\0') ::unlink(slot.marker);
 }
 
@@ -94,7 +109,9 @@ void NoteLockTaken(const std::string& devicePath) {
     slot->held = 0;
     std::memcpy(slot->device, devicePath.c_str(), devicePath.size() + 1);
     std::memcpy(slot->marker, marker.c_str(), marker.size() + 1);
-    if (!marker.empty()) WriteMarker(marker);
+    ReadDiskInstance(gSysfs, KernelNameOf(devicePath).c_str(), slot->instance,
+                     sizeof slot->instance);
+    if (!marker.empty()) WriteMarker(marker, slot->instance);
     slot->held = 1;
 }
 
@@ -103,6 +120,14 @@ void NoteLockReleased(const std::string& devicePath) {
     if (!slot) return;
     slot->held = 0;
     if (slot->marker[0] != '\0') ::unlink(slot->marker);
+}
+
+void ForgetGoneLocks() {
+    for (Slot& slot : gSlots) {
+        if (!slot.held || SameDisk(slot)) continue;
+        slot.held = 0;
+        if (slot.marker[0] != '\0') ::unlink(slot.marker);
+    }
 }
 
 void ReleaseHeldLocks() {
@@ -119,6 +144,10 @@ void InstallLastResortUnlock() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND;
     ::sigaction(SIGABRT, &action, nullptr);
+}
+
+void SetHeldLocksSysfs(const std::string& sysfs) {
+    if (sysfs.size() < sizeof gSysfs) std::memcpy(gSysfs, sysfs.c_str(), sysfs.size() + 1);
 }
 
 void SetDoorUnlocker(DoorUnlocker unlocker) {

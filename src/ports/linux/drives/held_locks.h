@@ -10,7 +10,9 @@
 namespace orv::lnx {
 
 // The folder of the eject guard's markers in the user's runtime folder, and the one marker
-// of a drive: `<runtime>/orvane-eject-guard/<device name>` ("sr0") holding our process id.
+// of a drive: `<runtime>/orvane-eject-guard/<device name>` ("sr0") holding our process id
+// on its first line and, where the kernel numbers its disks, the instance number of the
+// disk locked (DiskInstance) on the second: a lock belongs to a disk, not to a name.
 inline constexpr const char* kGuardFolderName = "orvane-eject-guard";
 
 // Notes that this process locked (or unlocked) the door of `devicePath` ("/dev/sr0"), and
@@ -19,8 +21,13 @@ inline constexpr const char* kGuardFolderName = "orvane-eject-guard";
 void NoteLockTaken(const std::string& devicePath);
 void NoteLockReleased(const std::string& devicePath);
 
+// Drops the locks whose disk has gone (pulled out, or its name taken by another disk) and
+// removes their markers: the lock went with the disk, and nothing is sent to the new one.
+void ForgetGoneLocks();
+
 // Unlocks every door this process locked and has not unlocked, and removes its marker;
-// each drive at most once, however often it is called. Safe in a signal handler.
+// each drive at most once, however often it is called; a disk that has gone is not asked.
+// Safe in a signal handler.
 void ReleaseHeldLocks();
 
 // Runs ReleaseHeldLocks at exit() and on SIGABRT (abort(), std::terminate, fatal errors).
@@ -29,5 +36,7 @@ void InstallLastResortUnlock();
 // How a door is unlocked; tests replace it. Must be safe in a signal handler.
 using DoorUnlocker = void (*)(const char* devicePath);
 void SetDoorUnlocker(DoorUnlocker unlocker);
+// Where the disks' instance numbers are read ("/sys"); tests point it at a fake tree.
+void SetHeldLocksSysfs(const std::string& sysfs);
 
 }  // namespace orv::lnx

@@ -13,6 +13,7 @@
 #include <climits>
 #include <optional>
 
+#include "ports/linux/drives/disk_instance.h"
 #include "ports/linux/drives/held_locks.h"
 #include "ports/linux/eject_guard/device_access.h"
 
@@ -39,12 +40,18 @@ bool IsDeviceName(const std::string& name) {
     return true;
 }
 
-// The process id a marker holds: decimal digits and at most one line break, nothing else.
-// Takes over `fd`, the marker opened by the walk.
-std::optional<pid_t> ReadMarker(int fd, uid_t owner) {
+struct MarkerText {
+    pid_t pid = 0;
+    std::string disk;  // the instance of the disk locked; empty from a kernel without them
+};
+
+// What a marker holds: the process id on the first line and, optionally, the disk's instance
+// number on the second, each decimal digits ended by a line break, nothing else. Takes over
+// `fd`, the marker opened by the walk.
+std::optional<MarkerText> ReadMarker(int fd, uid_t owner) {
     if (fd < 0) return std::nullopt;
     struct stat info {};
-    char text[32] = {};
+    char text[64] = {};
     ssize_t length = -1;
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == owner &&
         info.st_size < static_cast<off_t>(sizeof text)) {
@@ -52,12 +59,20 @@ std::optional<pid_t> ReadMarker(int fd, uid_t owner) {
     }
     ::close(fd);
     if (length <= 0) return std::nullopt;
-    std::string digits(text, static_cast<std::size_t>(length));
-    if (digits.back() == '\n') digits.pop_back();
+    std::string content(text, static_cast<std::size_t>(length));
+    if (content.back() == '\n') content.pop_back();
+    const std::size_t lineBreak = content.find('\n');
+    const std::string digits = content.substr(0, lineBreak);
+    MarkerText marker;
+    if (lineBreak != std::string::npos) {
+        marker.disk = content.substr(lineBreak + 1);
+        if (!AllDigits(marker.disk) || marker.disk.size() > 20) return std::nullopt;
+    }
     if (!AllDigits(digits) || digits.size() > 9) return std::nullopt;
     const long pid = std::stol(digits);
     if (pid <= 1) return std::nullopt;
-    return static_cast<pid_t>(pid);
+    marker.pid = static_cast<pid_t>(pid);
+    return marker;
 }
 
 // Whether `pid` is alive, belongs to `owner` and runs the program orvane (also after an
@@ -95,8 +110,11 @@ int OpenUserFolder(int root, const std::string& user, uid_t& owner) {
 
 }  // namespace
 
-bool EjectGuarded(const std::string& kernelName, const GuardPaths& paths) {
+bool EjectGuarded(const std::string& kernelName, const GuardPaths& paths,
+                  const std::string& eventDisk) {
     if (!IsDeviceName(kernelName)) return false;
+    // The disk the button belongs to: as the event names it, else the one under the name.
+    const std::string disk = eventDisk.empty() ? DiskInstance(kernelName, paths.sysfs) : eventDisk;
     const int root =
         ::open(paths.runtimeRoot.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (root < 0) return false;
@@ -115,11 +133,13 @@ bool EjectGuarded(const std::string& kernelName, const GuardPaths& paths) {
         uid_t owner = 0;
         const int folder = OpenUserFolder(root, user, owner);
         if (folder < 0) continue;
-        const std::optional<pid_t> pid =
+        const std::optional<MarkerText> held =
             ReadMarker(OpenBeneath(folder, relative, paths.walk), owner);
         ::close(folder);
-        if (pid && IsOurProgram(paths, *pid, owner) &&
-            MayOpenDevice(paths, kernelName, *pid, owner)) {
+        // A lock on a disk that has gone is no lock on the disk that now has its name.
+        if (held && !held->disk.empty() && held->disk != disk) continue;
+        if (held && IsOurProgram(paths, held->pid, owner) &&
+            MayOpenDevice(paths, kernelName, held->pid, owner)) {
             guarded = true;
             break;
         }

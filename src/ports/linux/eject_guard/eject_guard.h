@@ -16,6 +16,7 @@ struct GuardPaths {
     std::string dev = "/dev";                  // the drives' device nodes
     std::string seats = "/run/systemd/seats";  // logind's seat files, where logind runs
     std::string seat = "seat0";                // the drive's seat (see SeatOf)
+    std::string sysfs = "/sys";                // where the disk under the name is read
     Walk walk = Walk::Openat2;                 // tests also walk as without openat2
 };
 
@@ -25,7 +26,10 @@ struct GuardPaths {
 // drive now (see MayOpenDevice). Anything else (no marker, a marker left by a crashed run,
 // a process of another program or user, a user without access to the drive, a link on
 // the way, an unreadable or odd file) answers false, so the button keeps working as it
-// does without the guard.
-bool EjectGuarded(const std::string& kernelName, const GuardPaths& paths = {});
+// does without the guard. A marker that names a disk instance counts only for that disk:
+// `eventDisk` (the event's DISKSEQ), or when empty the disk now under the name; a drive
+// that came back, or another that took the name, is not held.
+bool EjectGuarded(const std::string& kernelName, const GuardPaths& paths = {},
+                  const std::string& eventDisk = {});
 
 }  // namespace orv::lnx

@@ -231,6 +231,17 @@ void Win32PropertiesView::addComboItem(DialogCombo combo, const std::string& tex
                  reinterpret_cast<LPARAM>(text.c_str()));
 }
 
+static std::string WindowText(HWND window);
+
+void Win32PropertiesView::clearComboItems(DialogCombo combo) {
+    HWND box = control(ControlIdOf(combo));
+    if (box == nullptr) return;
+    // Emptying the list empties the edit field too; the typed or stored drive stays.
+    const std::string edit = WindowText(box);
+    SendMessageA(box, CB_RESETCONTENT, 0, 0);
+    SetWindowTextA(box, edit.c_str());
+}
+
 int Win32PropertiesView::comboCount(DialogCombo combo) const {
     HWND box = control(ControlIdOf(combo));
     return box ? static_cast<int>(SendMessageA(box, CB_GETCOUNT, 0, 0)) : 0;

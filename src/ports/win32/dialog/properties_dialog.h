@@ -34,6 +34,7 @@ public:
     void setSelection(DialogCombo combo, int index) override;
     int selection(DialogCombo combo) const override;
     void addComboItem(DialogCombo combo, const std::string& text) override;
+    void clearComboItems(DialogCombo combo) override;
     int comboCount(DialogCombo combo) const override;
     void setComboText(DialogCombo combo, const std::string& text) override;
     std::string comboText(DialogCombo combo) const override;

@@ -87,16 +87,34 @@ TrayMove Win32Drives::moveTray(const DoorCommand& command) {
     return TrayMove::Now;
 }
 
-bool Win32Drives::setMediaLock(const std::string& devicePath, bool prevent) {
+// The system's own words for an error code, without the line break it ends them with.
+static std::string SystemMessage(DWORD error) {
+    char text[512] = {};
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, text, sizeof text, nullptr);
+    std::string message(text, length);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                                message.back() == ' ' || message.back() == '.')) {
+        message.pop_back();
+    }
+    return message.empty() ? "Error " + std::to_string(error) : message;
+}
+
+bool Win32Drives::setMediaLock(const std::string& devicePath, bool prevent, std::string* reason) {
     HANDLE device =
         CreateFileA(devicePath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                     OPEN_EXISTING, 0, nullptr);
-    if (device == INVALID_HANDLE_VALUE) return false;
+    if (device == INVALID_HANDLE_VALUE) {
+        if (reason != nullptr) *reason = SystemMessage(GetLastError());
+        return false;
+    }
     BYTE flag = prevent ? kPrevent : kAllow;
     DWORD bytes = 0;
     const BOOL accepted =
         DeviceIoControl(device, IOCTL_STORAGE_MEDIA_REMOVAL, &flag, 1, nullptr, 0, &bytes, nullptr);
+    const DWORD error = GetLastError();
     CloseHandle(device);
+    if (!accepted && reason != nullptr) *reason = SystemMessage(error);
     return accepted != 0;
 }
 

@@ -14,7 +14,8 @@ public:
     std::uint32_t driveType(const std::string& drive) override;
     void queryVolume(const std::string& drive, VolumeBuffers& buffers) override;
     TrayMove moveTray(const DoorCommand& command) override;
-    bool setMediaLock(const std::string& devicePath, bool prevent) override;
+    bool setMediaLock(const std::string& devicePath, bool prevent,
+                      std::string* reason = nullptr) override;
     DiskSpace diskSpace(const std::string& driveName) override;
     // Labels are in the ANSI code page, where a double-byte character, or a UTF-8 sequence
     // when that code page is UTF-8, is one character.
