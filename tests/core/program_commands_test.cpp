@@ -413,7 +413,12 @@ TEST(NoRunningCopy, TrayCommandsMoveTheTrayAsTheMenuWould) {
         const char* name;
         DriveNaming naming;
         const char* storedPrimary;  // nullptr: none stored
-        ProgramCommand command;
+        // Plain text, not a ProgramCommand: GCC 12 under MinGW at -O3 takes the table's
+        // std::string members for uninitialized when it tears the array down.
+        struct {
+            CommandName name;
+            const char* drive;
+        } command;
         CommandOutcome outcome;
         std::vector<std::string> doors;
     };
@@ -470,7 +475,8 @@ TEST(NoRunningCopy, TrayCommandsMoveTheTrayAsTheMenuWould) {
         sm.drives.disc(row.naming == DriveNaming::Letters ? "E:\\" : "/dev/sr1", "MUSIC");
         if (row.storedPrimary) sm.store.set("Settings", "PrimaryCD", row.storedPrimary);
         const auto writes = sm.store.writes.size();
-        EXPECT_EQ(RunWithoutProgram(sm.drives, sm.store, row.command), row.outcome);
+        EXPECT_EQ(RunWithoutProgram(sm.drives, sm.store, {row.command.name, row.command.drive}),
+                  row.outcome);
         EXPECT_EQ(DoorStrings(sm.drives), row.doors);
         EXPECT_EQ(sm.store.writes.size(), writes);  // nothing stored
         EXPECT_FALSE(sm.shell.iconPresent);
