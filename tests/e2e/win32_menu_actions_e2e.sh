@@ -102,13 +102,13 @@ else
     fail "Help starts the program that .htm is associated with"
 fi
 
-# ---- Explore CD: Explorer.exe with the primary drive as one quoted argument ----------------
+# ---- Explore CD: Explorer.exe with the primary drive as held --------------------------------
 n=$(lines)
 open_menu "$n"
 xdotool key Down Return
-# "E:\" quoted: the backslash before the closing quote is doubled, so the argument is E:\.
-check "Explore CD starts Explorer.exe with \"E:\\\\\" as its one argument" \
-    wait_for 10 log_grows_with 'app L"C:\\windows\\Explorer.exe" cmdline L"Explorer.exe \"E:\\\\\""' "$n"
+# The explorer reads its own command line: the drive goes as held, its backslash single.
+check "Explore CD starts Explorer.exe with E:\\ as its one argument" \
+    wait_for 10 log_grows_with 'app L"C:\\windows\\Explorer.exe" cmdline L"Explorer.exe E:\\"' "$n"
 check "the explorer opens the disc's window \"$label (E:)\"" \
     wait_for 20 window_named "^$label \\(E:\\)\$"
 xdotool search --onlyvisible --name "^$label \\(E:\\)\$" windowclose >/dev/null 2>&1

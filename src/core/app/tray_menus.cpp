@@ -89,13 +89,15 @@ void App::BuildDriveMenu() {
     ListDrives(machine.drives, all);
     SelectCdDrives(machine.drives, all, state.CdDrives);
 
+    // A read that fails is skipped: the primary drive stays the one the session already
+    // has, rather than falling back to the first drive for a rebuild of the disc watch.
     const std::optional<std::string> stored = settings.Read(Key::PrimaryCD);
-    state.PRIM_DRIVE = stored.value_or("");
+    if (stored) state.PRIM_DRIVE = *stored;
     if (state.PRIM_DRIVE.empty()) {
         state.PRIM_DRIVE = state.CdDrives[1];
         // A read that failed says nothing about what is stored, so it must not be
         // overwritten; only a value that is really empty gets the first CD drive.
-        if (stored.has_value()) settings.Write(Key::PrimaryCD, state.PRIM_DRIVE);
+        if (stored) settings.Write(Key::PrimaryCD, state.PRIM_DRIVE);
     }
 
     const int n = CountOf(state.CdDrives);

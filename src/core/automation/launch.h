@@ -25,8 +25,10 @@ std::string BuildDocumentCommand(const std::string& commandTemplate, const std::
 // Starts the open command of the document's class, maximized. True when a command was
 // started; false for no extension, class or command, or when it could not be started.
 bool LaunchDocument(Launcher& launcher, const std::string& document);
-// A command-line argument in double quotes, by the rules Windows programs split their
-// command line with: backslashes before a quote or the end are doubled, quotes escaped.
-std::string QuoteArgument(const std::string& argument);
+// The drive for the explorer's command line. The explorer reads its command line by rules
+// of its own, not the C runtime's, so a backslash is never doubled: the drive goes as held
+// ("D:\"), and only a value holding a blank or a quotation mark (a hand-edited store) is
+// put in quotation marks, with any quotation mark of its own left out.
+std::string ExplorerArgument(const std::string& drive);
 
 }  // namespace orv

@@ -118,7 +118,7 @@ void IniSettingsStore::refresh() {
     if (now == stamp_) return;
     stamp_ = now;
     onDisc_ = IniDocument();
-    damaged_ = keptAside_ = linkedAway_ = false;
+    damaged_ = keptAside_ = linkedAway_ = unreadable_ = false;
     const OwnFile file = ReadOwnFile(path_, kMaxFileBytes);
     switch (file.status) {
         case OwnFile::Missing: return;
@@ -135,17 +135,9 @@ void IniSettingsStore::refresh() {
             damaged_ = !linkedAway_;
             return;
         }
-        case OwnFile::TooLarge:
-        case OwnFile::Unreadable: damaged_ = true; return;
+        case OwnFile::TooLarge: damaged_ = true; return;
+        case OwnFile::Unreadable: damaged_ = unreadable_ = true; return;
     }
-}
-
-bool IniSettingsStore::markerInDoubt() const {
-    if (damaged_ || linkedAway_) return true;
-    for (const IniDocument::Section& s : onDisc_.sections()) {
-        if (s.name == InfoOf(Key::OpenExplore).section && !s.values.empty()) return true;
-    }
-    return false;
 }
 
 std::optional<std::string> IniSettingsStore::read(const std::string&, const std::string& section,
@@ -153,8 +145,13 @@ std::optional<std::string> IniSettingsStore::read(const std::string&, const std:
     refresh();
     if (auto value = unsaved_.get(section, key)) return value;
     if (auto value = onDisc_.get(section, key)) return value;
+    // Whether a missing mark means a first run is the program's question, answered by the
+    // other values; here it is only unknowable when nothing of the file could be seen.
     const KeyInfo& marker = InfoOf(Key::OpenExplore);
-    if (section == marker.section && key == marker.name && markerInDoubt()) return std::nullopt;
+    if ((unreadable_ || linkedAway_) && SameIniName(section, marker.section) &&
+        SameIniName(key, marker.name)) {
+        return std::nullopt;
+    }
     return "";
 }
 

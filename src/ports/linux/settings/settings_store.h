@@ -21,9 +21,10 @@ namespace orv::lnx {
 // (Orvane.ini.corrupt-<time>) before the first rewrite that would drop any of its lines.
 // A path that is no regular file (a FIFO, a folder, a device) is never opened for reading,
 // and a file over 1 MiB is not read: both count as damaged files of which nothing could be
-// read. Only the first-run mark ([Settings] OpenExplore) can fail to read: when it is
-// missing from a damaged file, or from a file that holds other settings, no one can say this
-// is a first run, and a first run's seeding would turn back on what the user turned off.
+// read; what was salvaged reads as if the file held nothing else. Only the first-run mark
+// ([Settings] OpenExplore) can fail to read: when the file exists but could not be read at
+// all (no permission, an I/O error), or is a link to something that is no file, no one can
+// say what it holds, and a first run's seeding would turn back on what the user turned off.
 // A write that cannot reach the disc returns false and is kept in memory, so the program
 // works on with what the user chose.
 // The application name is not looked at: "Orvane" is the only one, and this file is its.
@@ -55,7 +56,6 @@ private:
     static Stamp StampOf(const std::string& path);
     // Keeps the damaged file where the user can find it; false when that failed.
     bool setAside();
-    bool markerInDoubt() const;
 
     std::string path_;
     WriteFunction write_;
@@ -63,6 +63,7 @@ private:
     IniDocument onDisc_;
     IniDocument unsaved_;      // writes that could not reach the disc this session
     bool damaged_ = false;     // the file on disc could not be wholly read
+    bool unreadable_ = false;  // ...nor opened or read at all, so what it holds is unknown
     bool keptAside_ = false;   // ...and a copy of it is already kept aside
     bool linkedAway_ = false;  // a symbolic link to something that is no regular file
 };
