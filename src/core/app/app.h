@@ -59,8 +59,14 @@ public:
     std::string ProgramPath();
 
     // ---- Tray menus and clicks (app/tray_menus.cpp, app/tray_clicks.cpp) -----------------
-    void BuildDriveMenu();
-    void RefreshDriveMenu();
+    // A volume label just read, which a rebuild of the drive entries takes instead of
+    // asking the drive again.
+    struct KnownLabel {
+        std::string drive;
+        std::string label;
+    };
+    void BuildDriveMenu(const KnownLabel* known = nullptr);
+    void RefreshDriveMenu(const KnownLabel* known = nullptr);
     void RemoveADD_Menus();
     void HandleButtons(int buttonState);  // the tray notification handler
     void PropertiesCommand();             // "Orvane Properties"

@@ -84,7 +84,7 @@ Menu TrayMenus::Unlock() const {
 
 // ---- Procedures of the main window --------------------------------------------------------
 
-void App::BuildDriveMenu() {
+void App::BuildDriveMenu(const KnownLabel* known) {
     CountedList all{};
     ListDrives(machine.drives, all);
     SelectCdDrives(machine.drives, all, state.CdDrives);
@@ -100,20 +100,24 @@ void App::BuildDriveMenu() {
         if (stored) settings.Write(Key::PrimaryCD, state.PRIM_DRIVE);
     }
 
+    // One volume query per drive serves both of its entries, and the disc watch hands in
+    // the label it has just read: on a real drive each query opens the device, which the
+    // watch would otherwise do three times a tick for one empty drive.
     const int n = CountOf(state.CdDrives);
     for (int k = 1; k <= n; ++k) {
         const std::string& root = state.CdDrives[static_cast<std::size_t>(k)];
-        menus.AppendDriveEntry("Eject " + root + " (" +
-                               ReadVolumeInfo(machine.drives, root).VolumeName + " )");
-        menus.AppendDriveEntry("Close " + root + " (" +
-                               ReadVolumeInfo(machine.drives, root).VolumeName + " )");
+        const std::string label = known && known->drive == root
+                                      ? known->label
+                                      : ReadVolumeInfo(machine.drives, root).VolumeName;
+        menus.AppendDriveEntry("Eject " + root + " (" + label + " )");
+        menus.AppendDriveEntry("Close " + root + " (" + label + " )");
         menus.AppendDriveEntry("-");
     }
 }
 
-void App::RefreshDriveMenu() {
+void App::RefreshDriveMenu(const KnownLabel* known) {
     menus.UnloadDriveEntries();
-    BuildDriveMenu();
+    BuildDriveMenu(known);
 }
 
 void App::RemoveADD_Menus() {
