@@ -73,6 +73,9 @@ struct JournalStore : SettingsStore {
         journal.push_back("write " + k);
         return inner.write(a, s, k, v);
     }
+    std::optional<WriteFailure> lastWriteFailure() const override {
+        return inner.lastWriteFailure();
+    }
     sim::SimStore& inner;
     Journal& journal;
 };

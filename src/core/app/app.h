@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "core/app/main_state.h"
 #include "core/app/timer.h"
@@ -57,6 +59,9 @@ public:
     // The program's path for the Run value: folder, separator, name (".exe" on Windows),
     // in quotation marks when it holds a blank (Windows only).
     std::string ProgramPath();
+    // SaveRegString with the Run value "Orvane" (app/save_failures.cpp): the start-up
+    // entry, on (`data` the program's path) or off (empty). A failure is told once.
+    void SaveRunEntry(const std::string& data);
 
     // ---- Tray menus and clicks (app/tray_menus.cpp, app/tray_clicks.cpp) -----------------
     // A volume label just read, which a rebuild of the drive entries takes instead of
@@ -100,6 +105,16 @@ private:
     void onTimer6();  // tray/animation.cpp
     void onTimer7();  // tray/animation.cpp
     void FrameAdvance();
+
+    // A write that will not outlast the session, told once a session for each kind: the
+    // settings, the start-up entry (app/save_failures.cpp). Before the icon exists the
+    // balloon waits for it.
+    void TellSettingsNotSaved(const std::optional<WriteFailure>& failure);
+    void TellOnce(bool& told, const std::string& text, const std::string& title);
+    bool settingsFailureTold_ = false;
+    bool startupFailureTold_ = false;
+    bool iconAdded_ = false;
+    std::optional<std::pair<std::string, std::string>> waitingNotice_;  // text, title
 
     bool started_ = false;
     bool shuttingDown_ = false;

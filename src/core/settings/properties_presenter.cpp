@@ -255,8 +255,7 @@ void PropertiesPresenter::SaveOkSettings() {
 
     const bool startup = v.isChecked(DialogCheck::Check2);
     // Turning the option off empties the Run value's data; the value itself stays.
-    app_.machine.startup.saveString(kHkeyCurrentUser, kRunKeyPath, kRunValueName,
-                                    startup ? app_.ProgramPath() : std::string());
+    app_.SaveRunEntry(startup ? app_.ProgramPath() : std::string());
     s.Write(Key::LoadStartup, flag(startup));
 
     const bool autoClose = v.isChecked(DialogCheck::Check3);

@@ -31,7 +31,7 @@ void App::SeedDefaultSettings() {
     // Each step runs whether or not the one before it could be written.
     settings.Write(Key::OpenExplore, InfoOf(Key::OpenExplore).firstRunDefault);
     if (holdsOtherValues) return;
-    machine.startup.saveString(kHkeyCurrentUser, kRunKeyPath, kRunValueName, ProgramPath());
+    SaveRunEntry(ProgramPath());
     for (const KeyInfo& info : kKeys) {
         if (info.firstRunDefault != nullptr && info.key != Key::OpenExplore) {
             settings.Write(info.key, info.firstRunDefault);

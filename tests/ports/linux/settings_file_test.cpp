@@ -278,6 +278,7 @@ TEST_F(SettingsFileTest, ALinkToWhatIsNoFileIsLeftAloneAndWritesStayInMemory) {
     EXPECT_EXIT(ReadBesideAFifo(path, std::nullopt), ::testing::ExitedWithCode(0), "");
     IniSettingsStore store(path);
     EXPECT_FALSE(store.write("Orvane", "Settings", "Speed", "20"));
+    EXPECT_EQ(store.lastWriteFailure(), std::nullopt) << "kept nowhere on purpose: nothing to tell";
     EXPECT_EQ(store.read("Orvane", "Settings", "Speed"), "20");
     struct stat link {
     }, sink{};

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "core/settings/settings_keys.h"
 #include "ports/linux/settings/xdg_dirs.h"
@@ -161,9 +162,12 @@ bool IniSettingsStore::write(const std::string&, const std::string& section, con
     // The disc watch stores the primary drive on every tick: the same value, nothing to do.
     if (unsaved_.empty() && onDisc_.get(section, key) == value) return true;
     unsaved_.set(section, key, value);
-    if (linkedAway_) return false;
+    if (linkedAway_) {
+        failure_.reset();
+        return false;
+    }
     if (damaged_ && !keptAside_) {
-        if (!setAside()) return false;
+        if (!setAside()) return failed();
         keptAside_ = true;
     }
 
@@ -171,13 +175,23 @@ bool IniSettingsStore::write(const std::string&, const std::string& section, con
     next.overlay(unsaved_);
     if (!MakeFolders(ParentFolder(FollowLinks(path_))) ||
         !WriteFileAtomically(path_, SerializeIni(next), write_)) {
-        return false;
+        return failed();
     }
     onDisc_ = std::move(next);
     unsaved_ = IniDocument();
     damaged_ = keptAside_ = false;
     stamp_ = StampOf(path_);
     return true;
+}
+
+bool IniSettingsStore::failed() {
+    const int error = errno;
+    failure_ = WriteFailure{path_, error != 0 ? std::strerror(error) : "Unknown error"};
+    return false;
+}
+
+std::optional<WriteFailure> IniSettingsStore::lastWriteFailure() const {
+    return failure_;
 }
 
 }  // namespace orv::lnx

@@ -37,6 +37,9 @@ public:
                                     const std::string& key) override;
     bool write(const std::string& app, const std::string& section, const std::string& key,
                const std::string& value) override;
+    // The file and the system's reason (strerror); nullopt for a link to what is no file,
+    // which is how a user keeps no settings.
+    std::optional<WriteFailure> lastWriteFailure() const override;
 
     const std::string& filePath() const { return path_; }
 
@@ -56,6 +59,8 @@ private:
     static Stamp StampOf(const std::string& path);
     // Keeps the damaged file where the user can find it; false when that failed.
     bool setAside();
+    // Notes errno's account of a failed write and returns false.
+    bool failed();
 
     std::string path_;
     WriteFunction write_;
@@ -66,6 +71,7 @@ private:
     bool unreadable_ = false;  // ...nor opened or read at all, so what it holds is unknown
     bool keptAside_ = false;   // ...and a copy of it is already kept aside
     bool linkedAway_ = false;  // a symbolic link to something that is no regular file
+    std::optional<WriteFailure> failure_;  // why the last write failed
 };
 // Where the user's settings file lives: $XDG_CONFIG_HOME/Orvane/Orvane.ini.
 std::string DefaultSettingsPath();

@@ -13,6 +13,11 @@ public:
                                     const std::string& key) override;
     bool write(const std::string& app, const std::string& section, const std::string& key,
                const std::string& value) override;
+    // The section's key path and the system's message for the error.
+    std::optional<WriteFailure> lastWriteFailure() const override { return failure_; }
+
+private:
+    std::optional<WriteFailure> failure_;
 };
 
 }  // namespace orv::w32
