@@ -19,6 +19,10 @@ public:
     bool write(const std::string& app, const std::string& section, const std::string& key,
                const std::string& value) override;
     std::optional<WriteFailure> lastWriteFailure() const override { return failure; }
+    // Any value stored; a store whose reads fail cannot tell, and says it may hold some.
+    bool holdsValues(const std::string&) override {
+        return !values.empty() || !failingReads.empty();
+    }
 
     // Shortcuts for application "Orvane".
     void set(const std::string& section, const std::string& key, const std::string& value);

@@ -254,6 +254,11 @@ public:
     // written; every other value stays as it was.
     virtual bool write(const std::string& app, const std::string& section, const std::string& key,
                        const std::string& value) = 0;
+    // Whether the store holds any value of application `app`, an empty text or a key the
+    // program does not know included. Called once at start, when the first-run mark reads
+    // empty, to tell a first run (nothing stored) from a store that lost only its mark.
+    // True when that cannot be told (the store could not be read).
+    virtual bool holdsValues(const std::string& app) = 0;
     // Why the last write that returned false failed; called by the core right after such a
     // write, to tell the user once a session that their choices will not outlast it.
     // nullopt when there is nothing to tell (the user keeps no settings on purpose).

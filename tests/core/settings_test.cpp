@@ -61,8 +61,12 @@ TEST_F(SettingsRules, SeedingDependsOnTheMarkerAndTheOtherValues) {
     };
     const Row rows[] = {
         {"empty store", [](sim::SimStore&) {}, Seeds::All},
-        {"marker stored empty in an otherwise empty store",
-         [](sim::SimStore& s) { s.set("Settings", "OpenExplore", ""); }, Seeds::All},
+        {"only an empty marker is a value too",
+         [](sim::SimStore& s) { s.set("Settings", "OpenExplore", ""); }, Seeds::MarkOnly},
+        {"an empty value is a value", [](sim::SimStore& s) { s.set("Settings", "PrimaryCD", ""); },
+         Seeds::MarkOnly},
+        {"a key the program does not know is a value",
+         [](sim::SimStore& s) { s.set("Settings", "Written by hand", "x"); }, Seeds::MarkOnly},
         {"user chose Eject CD",
          [&](sim::SimStore& s) {
              userValues(s);
@@ -84,9 +88,7 @@ TEST_F(SettingsRules, SeedingDependsOnTheMarkerAndTheOtherValues) {
          Seeds::MarkOnly},
         {"one hide flag is a value too",
          [](sim::SimStore& s) { s.set("HideMenu", "HideHelpMenu", "1"); }, Seeds::MarkOnly},
-        {"the last key of the table is looked at",
-         [](sim::SimStore& s) { s.set("HideMenu", "HideCloseMenu", "00"); }, Seeds::MarkOnly},
-        {"another key unreadable may hold a value",
+        {"a store whose reads fail may hold values",
          [](sim::SimStore& s) { s.failingReads.insert("AutoDelay"); }, Seeds::MarkOnly},
         {"marker unreadable keeps the stored values",
          [&](sim::SimStore& s) {

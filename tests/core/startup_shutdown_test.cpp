@@ -76,6 +76,7 @@ struct JournalStore : SettingsStore {
     std::optional<WriteFailure> lastWriteFailure() const override {
         return inner.lastWriteFailure();
     }
+    bool holdsValues(const std::string& a) override { return inner.holdsValues(a); }
     sim::SimStore& inner;
     Journal& journal;
 };

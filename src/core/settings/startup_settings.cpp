@@ -16,17 +16,8 @@ void App::SeedDefaultSettings() {
 
     // A store that lost only its mark (edited by hand, or salvaged from a damaged file)
     // keeps every value the user chose: the mark comes back and nothing else is written,
-    // so the next start finds an ordinary store. A key that cannot be read may hold a
-    // value, and counts as one.
-    bool holdsOtherValues = false;
-    for (const KeyInfo& info : kKeys) {
-        if (info.key == Key::OpenExplore) continue;
-        const std::optional<std::string> value = settings.Read(info.key);
-        if (!value || !value->empty()) {
-            holdsOtherValues = true;
-            break;
-        }
-    }
+    // so the next start finds an ordinary store.
+    const bool holdsOtherValues = machine.store.holdsValues(kAppName);
 
     // Each step runs whether or not the one before it could be written.
     settings.Write(Key::OpenExplore, InfoOf(Key::OpenExplore).firstRunDefault);

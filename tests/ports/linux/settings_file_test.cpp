@@ -71,6 +71,9 @@ TEST_P(DamagedFileTest, LosesOnlyWhatIsDamagedAndIsKeptAsideBeforeARewrite) {
             EXPECT_EQ(value, c.changed.second);
         } else if (!lost(key)) {
             EXPECT_EQ(value, good);
+        } else if (key == "OpenExplore" && c.lost.size() == kGoodValues.size()) {
+            // Not one value survived: no one can say whether this was a first run.
+            EXPECT_EQ(value, std::nullopt);
         } else {
             // A lost first-run mark reads as missing too: whether the salvaged values make
             // this a first run is the program's question, not the file's.
@@ -210,13 +213,26 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
-TEST_F(SettingsFileTest, AFileOfWhichNothingCanBeReadLeavesTheMarkUnknown) {
-    if (test::RunningAsRoot()) GTEST_SKIP() << "root reads a file whatever its permissions";
-    folder.write("Orvane.ini", "[Settings]\nLoadStartup=00\n");
-    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
-    IniSettingsStore store(path);
-    EXPECT_EQ(store.read("Orvane", "Settings", "OpenExplore"), std::nullopt);
-    EXPECT_EQ(store.read("Orvane", "Settings", "LoadStartup"), "");
+// A damaged file of which not one value could be read: it held something, so the start
+// seeds nothing and turns the start-up entry back on for no one; its first rewrite keeps
+// it aside, and the start after that finds a file with values and only the mark missing.
+TEST_F(SettingsFileTest, ADamagedFileWithNothingReadableIsNoFirstRun) {
+    static const char kDamaged[] = "\0\xff[Settings\x01]\nLoadStartup=00";
+    folder.write("Orvane.ini", std::string(kDamaged, sizeof kDamaged - 1));
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        sim::SimMachine machine;
+        IniSettingsStore store(path);
+        Machine onFile{machine.shell,   machine.loop,     machine.drives,   store,
+                       machine.startup, machine.launcher, machine.regional, machine.dialogs};
+        App app(onFile);
+        app.start();
+        EXPECT_TRUE(machine.startup.saves.empty()) << "start-up must not be turned on";
+        EXPECT_EQ(store.read("Orvane", "Settings", "LoadStartup"), "");
+        // The first start cannot tell and writes no mark; the second finds a value and does.
+        EXPECT_EQ(store.read("Orvane", "Settings", "OpenExplore"), start == 1 ? "" : "01");
+        EXPECT_EQ(SetAside(folder).size(), 1u);
+    }
 }
 
 TEST_F(SettingsFileTest, TwoDamagedFilesInOneSecondAreBothKept) {
@@ -237,7 +253,7 @@ TEST_F(SettingsFileTest, AFolderWhereTheFileShouldBeIsMovedAsideAtTheFirstWrite)
     folder.write("Orvane.ini/inside", "kept");
     IniSettingsStore store(path);
     EXPECT_EQ(store.read("Orvane", "Settings", "CDColour"), "");
-    EXPECT_EQ(store.read("Orvane", "Settings", "OpenExplore"), "");
+    EXPECT_EQ(store.read("Orvane", "Settings", "OpenExplore"), std::nullopt);
     EXPECT_TRUE(SetAside(folder).empty());
     EXPECT_TRUE(store.write("Orvane", "Settings", "CDColour", "1"));
     ASSERT_EQ(SetAside(folder).size(), 1u);
@@ -258,8 +274,7 @@ void ReadBesideAFifo(const std::string& path, const std::optional<std::string>& 
 
 TEST_F(SettingsFileTest, AFifoIsNeverOpenedForReadingAndIsMovedAsideAtTheFirstWrite) {
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    // Nothing in the file's place holds a setting: the mark is simply missing.
-    EXPECT_EXIT(ReadBesideAFifo(path, ""), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(ReadBesideAFifo(path, std::nullopt), ::testing::ExitedWithCode(0), "");
     IniSettingsStore store(path);
     EXPECT_TRUE(store.write("Orvane", "Settings", "Speed", "20"));
     ASSERT_EQ(SetAside(folder).size(), 1u);

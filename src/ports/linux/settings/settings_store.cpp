@@ -119,7 +119,7 @@ void IniSettingsStore::refresh() {
     if (now == stamp_) return;
     stamp_ = now;
     onDisc_ = IniDocument();
-    damaged_ = keptAside_ = linkedAway_ = unreadable_ = false;
+    damaged_ = keptAside_ = linkedAway_ = false;
     const OwnFile file = ReadOwnFile(path_, kMaxFileBytes);
     switch (file.status) {
         case OwnFile::Missing: return;
@@ -136,8 +136,8 @@ void IniSettingsStore::refresh() {
             damaged_ = !linkedAway_;
             return;
         }
-        case OwnFile::TooLarge: damaged_ = true; return;
-        case OwnFile::Unreadable: damaged_ = unreadable_ = true; return;
+        case OwnFile::TooLarge:
+        case OwnFile::Unreadable: damaged_ = true; return;
     }
 }
 
@@ -147,10 +147,9 @@ std::optional<std::string> IniSettingsStore::read(const std::string&, const std:
     if (auto value = unsaved_.get(section, key)) return value;
     if (auto value = onDisc_.get(section, key)) return value;
     // Whether a missing mark means a first run is the program's question, answered by the
-    // other values; here it is only unknowable when nothing of the file could be seen.
+    // other values; here it is only unknowable when not one value of the file could be read.
     const KeyInfo& marker = InfoOf(Key::OpenExplore);
-    if ((unreadable_ || linkedAway_) && SameIniName(section, marker.section) &&
-        SameIniName(key, marker.name)) {
+    if (SameIniName(section, marker.section) && SameIniName(key, marker.name) && markUnknown()) {
         return std::nullopt;
     }
     return "";
@@ -181,6 +180,26 @@ bool IniSettingsStore::write(const std::string&, const std::string& section, con
     unsaved_ = IniDocument();
     damaged_ = keptAside_ = false;
     stamp_ = StampOf(path_);
+    return true;
+}
+
+bool IniSettingsStore::holdsValues(const std::string&) {
+    refresh();
+    if (markUnknown()) return true;
+    for (const IniDocument* document : {&onDisc_, &unsaved_}) {
+        for (const IniDocument::Section& section : document->sections()) {
+            if (!section.values.empty()) return true;
+        }
+    }
+    return false;
+}
+
+bool IniSettingsStore::markUnknown() const {
+    if (linkedAway_) return true;
+    if (!damaged_) return false;
+    for (const IniDocument::Section& section : onDisc_.sections()) {
+        if (!section.values.empty()) return false;
+    }
     return true;
 }
 

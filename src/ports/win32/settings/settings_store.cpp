@@ -67,6 +67,22 @@ std::optional<std::string> RegistrySettingsStore::read(const std::string& app,
     return std::string(data.begin(), data.end());
 }
 
+bool RegistrySettingsStore::holdsValues(const std::string& app) {
+    for (const char* section : {"Settings", "HideMenu"}) {
+        HKEY handle = nullptr;
+        const LONG status = RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath(app, section).c_str(), 0,
+                                          KEY_QUERY_VALUE, &handle);
+        if (IsMissing(status)) continue;
+        if (status != ERROR_SUCCESS) return true;
+        DWORD values = 0;
+        const LONG queried = RegQueryInfoKeyA(handle, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                              nullptr, &values, nullptr, nullptr, nullptr, nullptr);
+        RegCloseKey(handle);
+        if (queried != ERROR_SUCCESS || values > 0) return true;
+    }
+    return false;
+}
+
 bool RegistrySettingsStore::write(const std::string& app, const std::string& section,
                                   const std::string& key, const std::string& value) {
     const std::string path = KeyPath(app, section);
