@@ -73,11 +73,20 @@ std::string OneInstance::MutexName() {
 OneInstance::OneInstance() : OneInstance(MutexName()) {}
 
 OneInstance::OneInstance(const std::string& name) {
-    mutex_ = CreateMutexA(nullptr, FALSE, name.c_str());
+    const Identity me{TokenInformation(TokenUser), TokenInformation(TokenOwner)};
+    // The mutex names its owner, the user, whatever the token's default owner is; the
+    // token's default access list still decides who may open it.
+    SECURITY_DESCRIPTOR descriptor{};
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
+    if (me.userSid() != nullptr &&
+        InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
+        SetSecurityDescriptorOwner(&descriptor, me.userSid(), FALSE)) {
+        attributes.lpSecurityDescriptor = &descriptor;
+    }
+    mutex_ = CreateMutexA(&attributes, FALSE, name.c_str());
     // No handle (access denied, or an object of another kind under the name) or a mutex
     // someone else owns: held by something that is not a copy of this program.
     if (mutex_ == nullptr || GetLastError() != ERROR_ALREADY_EXISTS) return;
-    const Identity me{TokenInformation(TokenUser), TokenInformation(TokenOwner)};
     another_ = OwnedBy(mutex_, me);
 }
 

@@ -35,5 +35,23 @@ TEST(OneInstance, AnObjectOfAnotherKindUnderTheNameDoesNotStopTheProgram) {
     CloseHandle(squatter);
 }
 
+TEST(OneInstance, AMutexSomeoneElseOwnsDoesNotStopTheProgram) {
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+    PSID everyone = nullptr;
+    ASSERT_TRUE(
+        AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone));
+    SECURITY_DESCRIPTOR descriptor{};
+    ASSERT_TRUE(InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION));
+    ASSERT_TRUE(SetSecurityDescriptorOwner(&descriptor, everyone, FALSE));
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, &descriptor, FALSE};
+    const std::string name = TestName("foreign");
+    HANDLE foreign = CreateMutexA(&attributes, FALSE, name.c_str());
+    FreeSid(everyone);
+    if (foreign == nullptr) GTEST_SKIP() << "the system refuses to make a mutex for another owner";
+    OneInstance instance(name);
+    EXPECT_FALSE(instance.another());
+    CloseHandle(foreign);
+}
+
 }  // namespace
 }  // namespace orv::w32
