@@ -98,6 +98,11 @@ if [ -n "$steady_ours" ] && [ -n "$steady_bare" ]; then
     record L.steady_cpu.bare "$(awk -v a="$b1" -v b="$b2" 'BEGIN {printf "%.3f", b - a}')"
     record L.steady_wakeups.ours "$((ow2 - ow1))"
     record L.steady_wakeups.bare "$((bw2 - bw1))"
+    # With no drive the disc watch ticks every 7.5 s for the whole span and each tick changes
+    # nothing: the CPU per tick, beside the bare program's CPU over the same 7.5 s.
+    ticks=$(awk -v s="$STEADY_S" 'BEGIN {printf "%.3f", s / 7.5}')
+    record L.tick_cpu.ours "$(awk -v a="$o1" -v b="$o2" -v n="$ticks" 'BEGIN {printf "%.4f", (b - a) / n}')"
+    record L.tick_cpu.bare "$(awk -v a="$b1" -v b="$b2" -v n="$ticks" 'BEGIN {printf "%.4f", (b - a) / n}')"
 else
     echo "bench: linux: the steady-state programs did not dock"
 fi

@@ -76,7 +76,7 @@ print_report() {
     echo "bare program swapping 46 icons 47 ms apart."
     if [[ " $PORTS " == *" linux "* ]]; then
         header "Linux (Qt 6, XEmbed tray) against a bare Qt tray program"
-        row "launch to docked (ms)" L.dock.ours L.dock.bare 1 1 x1.5
+        row "launch to docked (ms)" L.dock.ours L.dock.bare 1 1 x1.2
         row "RSS after 5 s idle (MiB)" L.rss.ours L.rss.bare 0.0009765625 2 x1.2
         row "CPU over ${IDLE_S} s idle (ms)" L.idle.ours L.idle.bare 1 2 ""
         row "exit (SIGTERM): CPU, first 4000 ms (waits)" L.exit_waits_cpu.ours "" 1 2 "<=40"
@@ -102,6 +102,7 @@ print_report() {
         row "settings-file writes, ${STEADY_S:-300} s idle, no drive" L.steady_writes.ours "" 1 0 "<=0"
         row "CPU over the same ${STEADY_S:-300} s (ms)" L.steady_cpu.ours L.steady_cpu.bare 1 2 ""
         row "wakeups over the same ${STEADY_S:-300} s" L.steady_wakeups.ours L.steady_wakeups.bare 1 0 ""
+        row "disc-watch tick, no drive: CPU per tick (ms)" L.tick_cpu.ours L.tick_cpu.bare 1 3 "<=0.5"
         row "disc-watch volume query (us per read)" L.volume_us.ours "" 1 2 ""
         row "drive listing of a no-disc tick (us)" L.listing_us.ours "" 1 2 ""
         echo "(${VOLUME_NOTE:-volume query not run}; no CD drive on this machine)"

@@ -285,6 +285,14 @@ public:
 // ---------------------------------------------------------------------------------------
 // Settings store and the start-with-the-system entry.
 
+// Why a write did not reach the system: where it was going (the settings file, the
+// registry key) and the system's own words for what stopped it ("No space left on device",
+// "Access is denied.").
+struct WriteFailure {
+    std::string where;
+    std::string reason;
+};
+
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
@@ -297,6 +305,15 @@ public:
     // written; every other value stays as it was.
     virtual bool write(const std::string& app, const std::string& section, const std::string& key,
                        const std::string& value) = 0;
+    // Whether the store holds any value of application `app`, an empty text or a key the
+    // program does not know included. Called once at start, when the first-run mark reads
+    // empty, to tell a first run (nothing stored) from a store that lost only its mark.
+    // True when that cannot be told (the store could not be read).
+    virtual bool holdsValues(const std::string& app) = 0;
+    // Why the last write that returned false failed; called by the core right after such a
+    // write, to tell the user once a session that their choices will not outlast it.
+    // nullopt when there is nothing to tell (the user keeps no settings on purpose).
+    virtual std::optional<WriteFailure> lastWriteFailure() const = 0;
 };
 
 constexpr std::uint32_t kHkeyClassesRoot = 0x80000000u;
@@ -307,9 +324,12 @@ public:
     virtual ~StartupEntry() = default;
     // SaveRegString: writes string `data` as value `valueName` of key `keyPath` under
     // `root`, creating the key. On Linux the Run value is the autostart entry: a path turns
-    // it on, the empty text disables it. Failures are silent.
-    virtual void saveString(std::uint32_t root, const std::string& keyPath,
+    // it on, the empty text disables it. False when it could not be written (the entry then
+    // stays as it was); the core tells the user once a session, from lastWriteFailure().
+    virtual bool saveString(std::uint32_t root, const std::string& keyPath,
                             const std::string& valueName, const std::string& data) = 0;
+    // Why the last saveString that returned false failed.
+    virtual WriteFailure lastWriteFailure() const = 0;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -180,7 +180,8 @@ TEST(SpinRun, WhatARunShowsDependsOnDiscLockAndDialog) {
     const Row rows[] = {
         {"no disc: counts, icon untouched", false, false, Expect::Nothing},
         {"no disc and locked: icon untouched", false, true, Expect::Nothing},
-        {"disc and locked: padlock every tick", true, true, Expect::Padlock},
+        {"disc and locked: the padlock once, then ticks that change nothing send nothing", true,
+         true, Expect::Padlock},
         {"disc, unlocked: disc turns", true, false, Expect::DiscFrames},
     };
     for (const Row& row : rows) {
@@ -208,7 +209,7 @@ TEST(SpinRun, WhatARunShowsDependsOnDiscLockAndDialog) {
                 EXPECT_EQ(app.state.i, 4);
                 break;
             case Expect::Padlock:
-                ASSERT_EQ(shown.size(), 100u);
+                ASSERT_EQ(shown.size(), 1u);
                 for (const Shown& s : shown) {
                     ASSERT_EQ(s.picture.kind, Picture::Kind::Lock);
                     ASSERT_EQ(s.tip, "CD Drives are now locked");

@@ -120,6 +120,28 @@ TEST(DiscWatch, StateTable) {
     }
 }
 
+// The idle machine's tick: an empty drive, nothing changes. It asks the drive once and
+// hands the tray and the store nothing.
+TEST(DiscWatch, ATickThatChangesNothingAsksTheDriveOnceAndSendsNothing) {
+    WatchFixture f;
+    f.watchTick();
+    const std::size_t trayCalls = f.sm.shell.calls.size();
+    const std::size_t queries = f.sm.drives.volumeQueries.size();
+    const std::size_t writes = f.sm.store.writes.size();
+    auto entries = [&] {
+        std::vector<std::string> captions{f.caption()};
+        for (const MenuItem& item : f.app->menus.DriveEntries()) captions.push_back(item.caption);
+        return captions;
+    };
+    const std::vector<std::string> before = entries();
+    f.watchTick();
+    EXPECT_EQ(f.sm.shell.calls.size(), trayCalls);
+    EXPECT_EQ(f.sm.drives.volumeQueries.size(), queries + 1);
+    EXPECT_EQ(f.sm.store.writes.size(), writes);
+    EXPECT_EQ(entries(), before);
+    EXPECT_TRUE(f.app->Timer2.Enabled()) << "the watch goes on while the drive is empty";
+}
+
 TEST(DiscWatch, UnreadableAutoExploreCountsAsOn) {
     WatchFixture f;
     f.app->state.DiscSeenOnce = true;

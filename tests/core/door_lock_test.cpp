@@ -229,10 +229,11 @@ TEST_F(DriveControl, LockDuringAWaitOfTheUnlockStands) {
         const char* name;
         std::uint64_t lockAt;
         std::uint64_t endsAt;  // the unlock ends with the wait the lock came in
+        bool discBalloon;      // the disc information still closes the command
     };
     const Row rows[] = {
-        {"during the first wait", 1000, 2001},
-        {"during the second wait", 3000, 4002},
+        {"during the first wait", 1000, 2001, false},
+        {"during the second wait", 3000, 4002, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -244,15 +245,22 @@ TEST_F(DriveControl, LockDuringAWaitOfTheUnlockStands) {
         EXPECT_EQ(machine.loop.now(), row.endsAt);
         EXPECT_TRUE(subject.state.DrivesLocked);
         EXPECT_TRUE(machine.drives.find("D:\\")->locked);
-        // The padlock stays: no "Orvane Ready" picture and no disc balloon after the lock.
+        // The padlock stands at the end: no "Orvane Ready" picture over it.
         const auto& last = machine.shell.calls.back().record;
         EXPECT_EQ(FieldText(last.szTip), "CD Drives are now locked");
         EXPECT_EQ(last.hIcon, kLockIcon);
         EXPECT_EQ(machine.shell.currentIcon, kLockIcon);
-        int balloons = 0;
-        for (const auto& call : machine.shell.calls)
-            balloons += (call.record.uFlags & kNifInfo) != 0;
-        EXPECT_EQ(balloons, 0);
+        std::vector<std::string> balloons;
+        for (const auto& call : machine.shell.calls) {
+            if ((call.record.uFlags & kNifInfo) != 0 && !FieldText(call.record.szInfo).empty())
+                balloons.push_back(FieldText(call.record.szInfoTitle));
+        }
+        if (row.discBalloon) {
+            ASSERT_EQ(balloons.size(), 1u);
+            EXPECT_EQ(balloons[0].rfind("Disc Info:", 0), 0u) << balloons[0];
+        } else {
+            EXPECT_TRUE(balloons.empty());
+        }
     }
 }
 

@@ -233,29 +233,6 @@ TEST(RegValue, AKeyNeverRegisteredReadsEmpty) {
     EXPECT_EQ(QueryRegValue(launcher, ".htm", ""), "");
 }
 
-struct QuoteCase {
-    const char* name;
-    const char* argument;
-    const char* quoted;
-};
-
-class QuoteArgumentTest : public ::testing::TestWithParam<QuoteCase> {};
-
-TEST_P(QuoteArgumentTest, SurvivesCommandLineSplitting) {
-    EXPECT_EQ(QuoteArgument(GetParam().argument), GetParam().quoted);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, QuoteArgumentTest,
-    ::testing::Values(QuoteCase{"DriveRootDoublesTrailingBackslash", R"(D:\)", R"("D:\\")"},
-                      QuoteCase{"LetterAndColon", "D:", R"("D:")"},
-                      QuoteCase{"InnerBackslashesStay", R"(C:\a\b)", R"("C:\a\b")"},
-                      QuoteCase{"BlankStaysInside", R"(C:\a b\)", R"("C:\a b\\")"},
-                      QuoteCase{"QuoteEscaped", R"(a"b)", R"("a\"b")"},
-                      QuoteCase{"BackslashBeforeQuote", R"(a\"b)", R"("a\\\"b")"},
-                      QuoteCase{"Empty", "", R"("")"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 // The app on a simulated machine with one CD drive, D:\, as the primary drive.
 class CommandsTest : public ::testing::Test {
 protected:
@@ -288,12 +265,17 @@ TEST_P(ExploreCommandTest, PassesTheDriveAsOneArgument) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExploreCommandTest,
-    ::testing::Values(ExploreCase{"DriveRoot", R"(D:\)", R"(Explorer.exe "D:\\")"},
-                      ExploreCase{"NoPrimaryDrive", "", R"(Explorer.exe "")"},
+    ::testing::Values(ExploreCase{"DriveRootAsHeld", R"(D:\)", R"(Explorer.exe D:\)"},
+                      ExploreCase{"LetterAndColonAsHeld", "D:", "Explorer.exe D:"},
+                      ExploreCase{"FolderBackslashesAsHeld", R"(C:\a\b\)",
+                                  R"(Explorer.exe C:\a\b\)"},
+                      ExploreCase{"NoPrimaryDrive", "", "Explorer.exe "},
                       ExploreCase{"StoredTextWithBlanksStaysOneArgument", R"(D:\ /select,C:\x)",
                                   R"(Explorer.exe "D:\ /select,C:\x")"},
+                      ExploreCase{"TabIsABlankToo", "D:\\\t/e", "Explorer.exe \"D:\\\t/e\""},
                       ExploreCase{"StoredTextWithQuotesCannotCloseTheArgument",
-                                  R"(D:\" /root,"C:\)", R"(Explorer.exe "D:\\\" /root,\"C:\\")"}),
+                                  R"(D:\" /root,"C:\)", R"(Explorer.exe "D:\ /root,C:\")"},
+                      ExploreCase{"QuoteWithoutBlank", R"(D:\"x)", R"(Explorer.exe "D:\x")"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandsTest, HelpOpensTheHelpPageBesideTheProgram) {

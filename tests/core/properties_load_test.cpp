@@ -113,6 +113,15 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  "checks:- text1:off combo1:Explore CD combo2:- combo3:- auto-close:no "
                  "eject-at-exit:no hide:Explore,Lock,Help"},
+        LoadCase{"HideFlagsAreNumbersAsStoredNumbersAre",
+                 {{"HideMenu", "HideLockMenu", "1e0"},
+                  {"HideMenu", "HideHelpMenu", "\t2\t"},
+                  {"HideMenu", "HideDiscMenu", "1 2"},
+                  {"HideMenu", "HideExploreMenu", "0e5"},
+                  {"Settings", "CDColour", "\t1e0\t"}},
+                 {},
+                 "checks:- text1:off combo1:Explore CD combo2:Silver combo3:- auto-close:no "
+                 "eject-at-exit:no hide:Lock,Help"},
         LoadCase{"HideFlagsSpellingNanOrInfinityAreNoNumbers",
                  {{"HideMenu", "HideLockMenu", "nan"},
                   {"HideMenu", "HideHelpMenu", "inf"},

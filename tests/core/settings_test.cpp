@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/settings/settings_keys.h"
@@ -44,11 +45,14 @@ TEST_F(SettingsRules, FirstStartWithAnEmptyStore) {
     EXPECT_FALSE(app.state.AutoCloseMouse);
 }
 
-TEST_F(SettingsRules, SeedingHappensOnlyWhenTheMarkerReadsEmpty) {
+// What the start writes by what the store holds: everything in an empty store, only the
+// first-run mark where other values are kept, nothing where the mark is set or unreadable.
+TEST_F(SettingsRules, SeedingDependsOnTheMarkerAndTheOtherValues) {
+    enum class Seeds { All, MarkOnly, Nothing };
     struct Row {
         const char* name;
         std::function<void(sim::SimStore&)> setup;
-        bool seeds;
+        Seeds seeds;
     };
     auto userValues = [](sim::SimStore& s) {
         s.set("Settings", "LoadStartup", "00");
@@ -56,50 +60,87 @@ TEST_F(SettingsRules, SeedingHappensOnlyWhenTheMarkerReadsEmpty) {
         s.set("Settings", "Speed", "1");
     };
     const Row rows[] = {
+        {"empty store", [](sim::SimStore&) {}, Seeds::All},
+        {"only an empty marker is a value too",
+         [](sim::SimStore& s) { s.set("Settings", "OpenExplore", ""); }, Seeds::MarkOnly},
+        {"an empty value is a value", [](sim::SimStore& s) { s.set("Settings", "PrimaryCD", ""); },
+         Seeds::MarkOnly},
+        {"a key the program does not know is a value",
+         [](sim::SimStore& s) { s.set("Settings", "Written by hand", "x"); }, Seeds::MarkOnly},
         {"user chose Eject CD",
          [&](sim::SimStore& s) {
              userValues(s);
              s.set("Settings", "OpenExplore", "00");
          },
-         false},
+         Seeds::Nothing},
         {"any other marker text",
          [&](sim::SimStore& s) {
              userValues(s);
              s.set("Settings", "OpenExplore", "x");
          },
-         false},
-        {"only the marker removed", userValues, true},
-        {"marker stored empty",
+         Seeds::Nothing},
+        {"only the marker removed", userValues, Seeds::MarkOnly},
+        {"marker stored empty beside other values",
          [&](sim::SimStore& s) {
              userValues(s);
              s.set("Settings", "OpenExplore", "");
          },
-         true},
+         Seeds::MarkOnly},
+        {"one hide flag is a value too",
+         [](sim::SimStore& s) { s.set("HideMenu", "HideHelpMenu", "1"); }, Seeds::MarkOnly},
+        {"a store whose reads fail may hold values",
+         [](sim::SimStore& s) { s.failingReads.insert("AutoDelay"); }, Seeds::MarkOnly},
         {"marker unreadable keeps the stored values",
          [&](sim::SimStore& s) {
              userValues(s);
              s.set("Settings", "OpenExplore", "00");
              s.failingReads.insert("OpenExplore");
          },
-         false},
+         Seeds::Nothing},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         sim::SimMachine machine;
         row.setup(machine.store);
+        const auto before = machine.store.values;
         machine.app().SeedDefaultSettings();
         std::vector<std::string> written;
         for (const auto& w : machine.store.writes) written.push_back(w.key + "=" + w.value);
-        if (row.seeds) {
-            EXPECT_EQ(written, (std::vector<std::string>{"OpenExplore=01", "LoadStartup=01",
-                                                         "CDColour=0", "Speed=35"}));
-            EXPECT_EQ(machine.startup.saves.size(), 1u);
-        } else {
-            EXPECT_TRUE(written.empty());
-            EXPECT_TRUE(machine.startup.saves.empty());
-            EXPECT_EQ(machine.store.get("Settings", "CDColour"), "2");
+        switch (row.seeds) {
+            case Seeds::All:
+                EXPECT_EQ(written, (std::vector<std::string>{"OpenExplore=01", "LoadStartup=01",
+                                                             "CDColour=0", "Speed=35"}));
+                EXPECT_EQ(machine.startup.saves.size(), 1u);
+                break;
+            case Seeds::MarkOnly:
+                EXPECT_EQ(written, (std::vector<std::string>{"OpenExplore=01"}));
+                EXPECT_TRUE(machine.startup.saves.empty()) << "start-up must not be turned on";
+                break;
+            case Seeds::Nothing:
+                EXPECT_TRUE(written.empty());
+                EXPECT_TRUE(machine.startup.saves.empty());
+                EXPECT_EQ(machine.store.values, before);
+                break;
+        }
+        // Whatever was written, every value the store held before is still there.
+        for (const auto& [where, value] : before) {
+            if (std::get<2>(where) == "OpenExplore") continue;
+            EXPECT_EQ(machine.store.values.at(where), value) << std::get<2>(where);
         }
     }
+}
+
+// The mark, once written back, makes the next start an ordinary one.
+TEST_F(SettingsRules, AStoreThatLostOnlyItsMarkIsOrdinaryAtTheNextStart) {
+    sm.store.set("Settings", "CDColour", "2");
+    sm.store.set("Settings", "LoadStartup", "00");
+    sm.app().SeedDefaultSettings();
+    sim::SimMachine next;
+    next.store.values = sm.store.values;
+    next.app().SeedDefaultSettings();
+    EXPECT_TRUE(next.store.writes.empty());
+    EXPECT_TRUE(next.startup.saves.empty());
+    EXPECT_EQ(next.store.get("Settings", "LoadStartup"), "00");
 }
 
 TEST_F(SettingsRules, AFailedWriteDoesNotStopTheSeeding) {

@@ -77,6 +77,10 @@ struct JournalStore : SettingsStore {
         journal.push_back("write " + k);
         return inner.write(a, s, k, v);
     }
+    std::optional<WriteFailure> lastWriteFailure() const override {
+        return inner.lastWriteFailure();
+    }
+    bool holdsValues(const std::string& a) override { return inner.holdsValues(a); }
     sim::SimStore& inner;
     Journal& journal;
 };

@@ -19,7 +19,7 @@ struct ClickCase {
     bool locked;
     bool discPresent;
     const char* openClick;    // stored "OpenClick"; nullptr: read fails
-    const char* openExplore;  // stored "OpenExplore"
+    const char* openExplore;  // stored "OpenExplore"; nullptr: read fails
     bool autoCloseMouse;
     std::vector<std::string> doors;  // "eject D:\" / "close D:\", in order
     Shown shown;
@@ -47,7 +47,13 @@ TEST_P(TrayNotification, RunsTheExpectedCommands) {
     } else {
         sm.store.set("Settings", "OpenClick", c.openClick);
     }
-    sm.store.set("Settings", "OpenExplore", c.openExplore);
+    if (c.openExplore == nullptr) {
+        // The start's seeding must not write a mark the failing read would then hide.
+        sm.store.set("Settings", "OpenExplore", "01");
+        sm.store.failingReads.insert("OpenExplore");
+    } else {
+        sm.store.set("Settings", "OpenExplore", c.openExplore);
+    }
     App& app = sm.startApp();
     app.state.DrivesLocked = c.locked;
     app.state.DiscPresent = c.discPresent;
@@ -101,6 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"LeftDiscExploreShowsInfoAndExplorer", 1, false, true, "00", "01", false, kNone, Shown::None, true, true},
         ClickCase{"LeftDiscNeitherDoesNothing", 1, false, true, "00", "00", false, kNone, Shown::None, false, true},
         ClickCase{"LeftDiscUnreadableOpenClickCountsAsOn", 1, false, true, nullptr, "01", false, kEject, Shown::None, false, true},
+        ClickCase{"LeftDiscUnreadableMarkNeverExplores", 1, false, true, "00", nullptr, false, kNone, Shown::None, false, true},
         ClickCase{"RightShowsTheMainMenu", 2, false, true, "01", "01", false, kNone, Shown::Main, false, true},
         ClickCase{"RightWithAutoCloseClosesFirst", 2, false, false, "01", "01", true, kClose, Shown::Main, false, true},
         ClickCase{"BothButtonsOnlyCommonStep", 3, false, false, "01", "01", false, kNone, Shown::None, false, true},

@@ -90,6 +90,19 @@ TEST(DriveMenu, UnreadablePrimaryDriveIsNotOverwritten) {
     EXPECT_EQ(sm.store.get("Settings", "PrimaryCD"), "E:\\");  // ...and keeps the stored one
 }
 
+TEST(DriveMenu, AReadThatFailsDuringTheSessionKeepsThePrimaryDrive) {
+    sim::SimMachine sm;
+    sm.drives.disc("D:\\", "ONE");
+    sm.drives.disc("E:\\", "TWO");
+    sm.store.set("Settings", "PrimaryCD", "E:\\");
+    App& app = sm.startApp();
+    ASSERT_EQ(app.state.PRIM_DRIVE, "E:\\");
+    sm.store.failingReads.insert("PrimaryCD");
+    app.RefreshDriveMenu();  // as the disc watch does at each tick without a disc
+    EXPECT_EQ(app.state.PRIM_DRIVE, "E:\\");
+    EXPECT_EQ(sm.store.get("Settings", "PrimaryCD"), "E:\\");
+}
+
 TEST(DriveMenu, RefreshReplacesTheEntriesWithFreshLabels) {
     sim::SimMachine sm;
     sm.drives.add("D:\\");

@@ -100,14 +100,14 @@ else
     fail "Help starts the program that .htm is associated with"
 fi
 
-# ---- Explore CD: Explorer.exe with the primary drive as one quoted argument ----------------
+# ---- Explore CD: Explorer.exe with the primary drive as held --------------------------------
 n=$(lines)
 open_menu "$n"
 xdotool key Down Return
-# "E:\" quoted: the backslash before the closing quote is doubled, so the argument is E:\.
+# The explorer reads its own command line: the drive goes as held, its backslash single.
 # The bare name comes from the system folder first, as Windows looks for it.
-check "Explore CD starts Explorer.exe with \"E:\\\\\" as its one argument" \
-    wait_for 10 log_grows_with 'app L"C:\\windows\\system32\\Explorer.exe" cmdline L"Explorer.exe \"E:\\\\\""' "$n"
+check "Explore CD starts Explorer.exe with E:\\ as its one argument" \
+    wait_for 10 log_grows_with 'app L"C:\\windows\\system32\\Explorer.exe" cmdline L"Explorer.exe E:\\"' "$n"
 check "the explorer opens the disc's window \"$label (E:)\"" \
     wait_for 20 window_named "^$label \\(E:\\)\$"
 xdotool search --onlyvisible --name "^$label \\(E:\\)\$" windowclose >/dev/null 2>&1

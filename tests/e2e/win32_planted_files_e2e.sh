@@ -88,7 +88,7 @@ n=$(lines)
 xdotool key Down Return
 check "Explore CD names the system folder's explorer and keeps its command line" \
     wait_for 15 log_grows_with \
-    'app L"C:\\windows\\system32\\Explorer.exe" cmdline L"Explorer.exe \"E:\\\\\""' "$n"
+    'app L"C:\\windows\\system32\\Explorer.exe" cmdline L"Explorer.exe E:\\"' "$n"
 check "the explorer opens the disc's window \"$label (E:)\"" \
     wait_for 20 window_named "^$label \\(E:\\)\$"
 xdotool search --onlyvisible --name "^$label \\(E:\\)\$" windowclose >/dev/null 2>&1

@@ -1,7 +1,7 @@
 // Fuzz target: the open command of a document's class, whose template any program may have
 // written. The document must reach the program as one argument wherever the template puts
-// "%1" (bare or quoted) or appends it, and a quoted argument must split back to itself by
-// the rules Windows programs read their command line with.
+// "%1" (bare or quoted) or appends it, and the drive handed to the explorer must stay one
+// argument whatever the settings store holds.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -102,9 +102,16 @@ void CheckTemplate(const std::vector<std::string>& lines) {
 // a bare "%1", or a quotation mark for "\"%1\"".
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input = orv::fuzz::Bytes(data, size);
-    const auto split = SplitCommandLine(orv::QuoteArgument(input));
-    FUZZ_CHECK(split.size() == 1 && split[0] == input,
-               "a quoted argument does not split back to itself");
+    // The explorer's argument: the drive as held, or one quoted run with no quotation mark
+    // inside that could end it early.
+    const std::string explorer = orv::ExplorerArgument(input);
+    if (input.find_first_of(" \t\"") == std::string::npos) {
+        FUZZ_CHECK(explorer == input, "a drive without blanks or quotes is not sent as held");
+    } else {
+        FUZZ_CHECK(explorer.size() >= 2 && explorer.front() == '"' && explorer.back() == '"' &&
+                       explorer.find('"', 1) == explorer.size() - 1,
+                   "a drive with blanks is not one quoted run");
+    }
 
     const std::string extension = orv::GetFileExtension(input);
     FUZZ_CHECK(extension.find('.') == std::string::npos, "an extension holds a dot");

@@ -10,7 +10,10 @@
 namespace orv {
 
 App::App(Machine& world)
-    : machine(world), settings(world.store), tray(world.shell, state.Change_Colour) {}
+    : machine(world), settings(world.store), tray(world.shell, state.Change_Colour) {
+    settings.SetFailureHandler(
+        [this](const std::optional<WriteFailure>& failure) { TellSettingsNotSaved(failure); });
+}
 
 App::~App() {
     // A window destroyed without the shutdown sequence ending the program still takes its

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/app/main_state.h"
@@ -67,10 +68,19 @@ public:
     // The program's path for the Run value: folder, separator, name (".exe" on Windows),
     // in quotation marks when it holds a blank (Windows only).
     std::string ProgramPath();
+    // SaveRegString with the Run value "Orvane" (app/save_failures.cpp): the start-up
+    // entry, on (`data` the program's path) or off (empty). A failure is told once.
+    void SaveRunEntry(const std::string& data);
 
     // ---- Tray menus and clicks (app/tray_menus.cpp, app/tray_clicks.cpp) -----------------
-    void BuildDriveMenu();
-    void RefreshDriveMenu();
+    // A volume label just read, which a rebuild of the drive entries takes instead of
+    // asking the drive again.
+    struct KnownLabel {
+        std::string drive;
+        std::string label;
+    };
+    void BuildDriveMenu(const KnownLabel* known = nullptr);
+    void RefreshDriveMenu(const KnownLabel* known = nullptr);
     void RemoveADD_Menus();
     void HandleButtons(int buttonState);  // the tray notification handler
     void PropertiesCommand();             // "Orvane Properties"
@@ -119,6 +129,16 @@ private:
     void LockArrivedDrive(const std::string& drive);
     std::vector<std::string> CurrentCdDriveList() const;  // CdDrives' entries
     void RefreshDrivesIfChanged();                        // as a menu or the dialog opens
+
+    // A write that will not outlast the session, told once a session for each kind: the
+    // settings, the start-up entry (app/save_failures.cpp). Before the icon exists the
+    // balloon waits for it.
+    void TellSettingsNotSaved(const std::optional<WriteFailure>& failure);
+    void TellOnce(bool& told, const std::string& text, const std::string& title);
+    bool settingsFailureTold_ = false;
+    bool startupFailureTold_ = false;
+    bool iconAdded_ = false;
+    std::optional<std::pair<std::string, std::string>> waitingNotice_;  // text, title
 
     bool started_ = false;
     bool shuttingDown_ = false;

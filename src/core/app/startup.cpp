@@ -19,6 +19,11 @@ void App::start() {
     BuildDriveMenu();
     LoadSettings();
     tray.TrayAddIcon("Orvane");
+    iconAdded_ = true;
+    if (waitingNotice_) {
+        tray.TrayShowBalloon(waitingNotice_->first, waitingNotice_->second);
+        waitingNotice_.reset();
+    }
 }
 
 namespace {

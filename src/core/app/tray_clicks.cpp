@@ -30,13 +30,15 @@ void App::HandleButtons(int buttonState) {
         EjectDrive(state.PRIM_DRIVE);
         return;
     }
-    // Read at each click, so a change in the Properties dialog applies to the next one;
-    // a setting that cannot be read counts as "01".
+    // Read at each click, so a change in the Properties dialog applies to the next one.
+    // An "OpenClick" that cannot be read counts as "01": the tray opens, as it would with
+    // no disc. An "OpenExplore" that cannot be read opens no window and shows no balloon
+    // the user never asked for.
     if (settings.Is(Key::OpenClick, "01")) {
         EjectDrive(state.PRIM_DRIVE);
         return;
     }
-    if (settings.Is(Key::OpenExplore, "01")) {
+    if (settings.Read(Key::OpenExplore) == "01") {
         DiscInfoCommand();
         ExploreCommand();
     }

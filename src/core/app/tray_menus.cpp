@@ -93,13 +93,15 @@ Menu TrayMenus::Unlock() const {
 
 // ---- Procedures of the main window --------------------------------------------------------
 
-void App::BuildDriveMenu() {
+void App::BuildDriveMenu(const KnownLabel* known) {
     CountedList all{};
     ListDrives(machine.drives, all);
     SelectCdDrives(machine.drives, all, state.CdDrives);
 
+    // A read that fails is skipped: the primary drive stays the one the session already
+    // has, rather than falling back to the first drive for a rebuild of the disc watch.
     const std::optional<std::string> stored = settings.Read(Key::PrimaryCD);
-    state.PRIM_DRIVE = stored.value_or("");
+    if (stored) state.PRIM_DRIVE = *stored;
     if (state.PRIM_DRIVE.empty()) {
         state.PRIM_DRIVE = state.CdDrives[1];
         // A read that failed says nothing about what is stored, so it must not be
@@ -112,20 +114,24 @@ void App::BuildDriveMenu() {
         state.PRIM_DRIVE = state.CdDrives[1];
     }
 
+    // One volume query per drive serves both of its entries, and the disc watch hands in
+    // the label it has just read: on a real drive each query opens the device, which the
+    // watch would otherwise do three times a tick for one empty drive.
     const int n = CountOf(state.CdDrives);
     for (int k = 1; k <= n; ++k) {
         const std::string& root = state.CdDrives[static_cast<std::size_t>(k)];
-        menus.AppendDriveEntry("Eject " + root + " (" +
-                               ReadVolumeInfo(machine.drives, root).VolumeName + " )");
-        menus.AppendDriveEntry("Close " + root + " (" +
-                               ReadVolumeInfo(machine.drives, root).VolumeName + " )");
+        const std::string label = known && known->drive == root
+                                      ? known->label
+                                      : ReadVolumeInfo(machine.drives, root).VolumeName;
+        menus.AppendDriveEntry("Eject " + root + " (" + label + " )");
+        menus.AppendDriveEntry("Close " + root + " (" + label + " )");
         menus.AppendDriveEntry("-");
     }
 }
 
-void App::RefreshDriveMenu() {
+void App::RefreshDriveMenu(const KnownLabel* known) {
     menus.UnloadDriveEntries();
-    BuildDriveMenu();
+    BuildDriveMenu(known);
 }
 
 void App::RemoveADD_Menus() {

@@ -40,9 +40,9 @@ void App::ExploreCommand() {
             machine.launcher.openDriveFolder(state.PRIM_DRIVE);
             return;
         }
-        // The drive comes from the settings store, so it goes in as one quoted argument:
-        // whatever it holds cannot add arguments of its own to the explorer's command line.
-        machine.launcher.startProcess("Explorer.exe " + QuoteArgument(state.PRIM_DRIVE),
+        // The drive comes from the settings store: a blank or a quotation mark in it cannot
+        // add arguments of its own to the explorer's command line.
+        machine.launcher.startProcess("Explorer.exe " + ExplorerArgument(state.PRIM_DRIVE),
                                       WindowState::NormalFocused);
     });
 }

@@ -45,10 +45,11 @@ void App::GetDriveInformation() {
 void App::onTimer2() {
     const VolumeInfo info = ReadVolumeInfo(machine.drives, state.PRIM_DRIVE);
     state.DiscLabel = FirstCharacters(machine.drives, info.VolumeName, kLabelChars);
+    const KnownLabel primary{state.PRIM_DRIVE, info.VolumeName};
 
     if (state.DiscLabel == kNoDisc) {
         state.DiscPresent = false;
-        RefreshDriveMenu();
+        RefreshDriveMenu(&primary);
     } else if (state.DiscPresent) {
         // Second tick in a row with the disc in: the disc is settled, so a start-up request
         // for its information is served now and the watch rests until the next eject.
@@ -67,7 +68,7 @@ void App::onTimer2() {
             if (settings.Is(Key::AutoExplore, "01")) ExploreCommand();
         }
         state.DiscSeenOnce = true;
-        RefreshDriveMenu();
+        RefreshDriveMenu(&primary);
     }
     menus.SetCaption(MenuItemId::DiscInfo,
                      "Disc Info: " + state.PRIM_DRIVE + "  " + state.DiscLabel);

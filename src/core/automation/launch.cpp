@@ -1,5 +1,5 @@
 // Finding and starting the program associated with a document (the help page, the product
-// page), and quoting a single argument for a command line.
+// page), and the drive as the explorer's command line takes it.
 #include "core/automation/launch.h"
 
 namespace orv {
@@ -104,26 +104,14 @@ bool LaunchDocument(Launcher& launcher, const std::string& document) {
                                  WindowState::MaximizedFocused);
 }
 
-std::string QuoteArgument(const std::string& argument) {
+std::string ExplorerArgument(const std::string& drive) {
+    if (drive.find_first_of(" \t\"") == std::string::npos) return drive;
+    // No folder name can hold a quotation mark, so one in the value is dropped rather than
+    // let it close the argument and start another.
     std::string out = "\"";
-    std::size_t backslashes = 0;
-    for (char c : argument) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        // Backslashes are literal unless a quote follows them; then each is doubled and
-        // the quote itself escaped.
-        if (c == '"') {
-            out.append(backslashes * 2 + 1, '\\');
-        } else {
-            out.append(backslashes, '\\');
-        }
-        backslashes = 0;
-        out += c;
+    for (char c : drive) {
+        if (c != '"') out += c;
     }
-    // Backslashes before the closing quote are doubled so that it still closes: "D:\\".
-    out.append(backslashes * 2, '\\');
     out += '"';
     return out;
 }

@@ -30,8 +30,10 @@ std::string OpenCommandTemplate(Launcher& launcher, const std::string& extension
 // the launcher to open the document itself. True when something was started; false for no
 // extension, or when nothing could be started.
 bool LaunchDocument(Launcher& launcher, const std::string& document);
-// A command-line argument in double quotes, by the rules Windows programs split their
-// command line with: backslashes before a quote or the end are doubled, quotes escaped.
-std::string QuoteArgument(const std::string& argument);
+// The drive for the explorer's command line. The explorer reads its command line by rules
+// of its own, not the C runtime's, so a backslash is never doubled: the drive goes as held
+// ("D:\"), and only a value holding a blank or a quotation mark (a hand-edited store) is
+// put in quotation marks, with any quotation mark of its own left out.
+std::string ExplorerArgument(const std::string& drive);
 
 }  // namespace orv

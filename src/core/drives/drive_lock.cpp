@@ -79,8 +79,8 @@ void App::UnlockCommand() {
     heldLocks_.clear();
     state.DrivesLocked = false;
     // An exit chosen during a wait ends the program there: nothing of this command follows.
-    // A lock chosen during a wait is the user's last word: the rest of this command would
-    // put the unlocked picture or the disc over the padlock of drives that are locked.
+    // A lock chosen during a wait is the user's last word: the unlocked picture must not
+    // cover the padlock of drives that are locked.
     Pause(kUnlockSettleMs);
     if (ended_ || state.DrivesLocked) return;
     tray.TrayUpdateIcon("Orvane Ready", Picture::unlock());
@@ -88,8 +88,10 @@ void App::UnlockCommand() {
     Pause(kUnlockSettleMs);
     if (ended_) return;
     Timer4.SetEnabled(true);
-    if (state.DrivesLocked) return;
+    // The disc information closes the command whatever happened in the second wait; a
+    // balloon shows the colour's picture, so after a lock the padlock is put back.
     DiscInfoCommand();
+    if (state.DrivesLocked) tray.TrayUpdateIcon("CD Drives are now locked", Picture::lock());
 }
 
 bool App::SetDriveLock(const std::string& drive, bool lock, std::string* reason) {

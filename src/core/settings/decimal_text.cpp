@@ -23,36 +23,40 @@ constexpr std::int64_t kExponentCap = 1'000'000;
 // 18 digits always fit in an int64.
 constexpr std::int64_t kMaxIntegerDigits = 18;
 
-}  // namespace
+// A decimal number as read from text: its sign, its significant digits without leading
+// zeros, and where the decimal point falls among them (pointAt digits stand before it;
+// negative or beyond the digits is fine). No digits at all: the number is zero.
+struct Decimal {
+    bool negative = false;
+    std::string digits;
+    std::int64_t pointAt = 0;
+};
 
-std::optional<std::int64_t> DecimalToInteger(std::string_view text, Rounding rounding) {
+// The one reader of what a number is; nullopt for text that is none.
+std::optional<Decimal> ScanDecimal(std::string_view text) {
     std::size_t b = 0;
     std::size_t e = text.size();
     while (b < e && IsBlank(text[b])) ++b;
     while (e > b && IsBlank(text[e - 1])) --e;
     const std::string_view s = text.substr(b, e - b);
 
+    Decimal d;
     std::size_t p = 0;
-    bool negative = false;
-    if (p < s.size() && (s[p] == '+' || s[p] == '-')) negative = s[p++] == '-';
+    if (p < s.size() && (s[p] == '+' || s[p] == '-')) d.negative = s[p++] == '-';
 
-    // The significant digits, without leading zeros, and where the decimal point falls
-    // among them (pointAt digits stand before it; negative or beyond the digits is fine).
-    std::string digits;
-    std::int64_t pointAt = 0;
     std::size_t seen = 0;
     for (; p < s.size() && IsDigit(s[p]); ++p, ++seen) {
-        if (digits.empty() && s[p] == '0') continue;
-        digits.push_back(s[p]);
-        ++pointAt;
+        if (d.digits.empty() && s[p] == '0') continue;
+        d.digits.push_back(s[p]);
+        ++d.pointAt;
     }
     if (p < s.size() && s[p] == '.') {
         for (++p; p < s.size() && IsDigit(s[p]); ++p, ++seen) {
-            if (digits.empty() && s[p] == '0') {
-                --pointAt;
+            if (d.digits.empty() && s[p] == '0') {
+                --d.pointAt;
                 continue;
             }
-            digits.push_back(s[p]);
+            d.digits.push_back(s[p]);
         }
     }
     if (seen == 0) return std::nullopt;
@@ -66,9 +70,26 @@ std::optional<std::int64_t> DecimalToInteger(std::string_view text, Rounding rou
         for (; p < s.size() && IsDigit(s[p]); ++p) {
             if (exponent < kExponentCap) exponent = exponent * 10 + (s[p] - '0');
         }
-        pointAt += expNegative ? -exponent : exponent;
+        d.pointAt += expNegative ? -exponent : exponent;
     }
     if (p != s.size()) return std::nullopt;
+    return d;
+}
+
+}  // namespace
+
+std::optional<bool> DecimalIsNonZero(std::string_view text) {
+    const std::optional<Decimal> d = ScanDecimal(text);
+    if (!d) return std::nullopt;
+    return !d->digits.empty();
+}
+
+std::optional<std::int64_t> DecimalToInteger(std::string_view text, Rounding rounding) {
+    const std::optional<Decimal> scanned = ScanDecimal(text);
+    if (!scanned) return std::nullopt;
+    const bool negative = scanned->negative;
+    const std::string& digits = scanned->digits;
+    const std::int64_t pointAt = scanned->pointAt;
 
     if (digits.empty()) return 0;  // every digit was a zero: "-0", "0.000", "0e9"
     if (pointAt > kMaxIntegerDigits) {

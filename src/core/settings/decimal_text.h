@@ -22,6 +22,10 @@ enum class Rounding {
 // callers accept.
 std::optional<std::int64_t> DecimalToInteger(std::string_view text, Rounding rounding);
 
+// Whether text that is a decimal number, by the same reading, is other than zero ("1",
+// "0.3", "1e0": yes; "00", "-0", "0e5": no); nullopt for text that is no number.
+std::optional<bool> DecimalIsNonZero(std::string_view text);
+
 // The text without the spaces (only ' ', not tabs) at its start and end.
 std::string TrimSpaces(const std::string& text);
 

@@ -4,11 +4,10 @@
 #include "core/settings/properties_presenter.h"
 
 #include <array>
-#include <charconv>
-#include <cmath>
 #include <optional>
 
 #include "core/app/app.h"
+#include "core/settings/decimal_text.h"
 #include "core/settings/settings_keys.h"
 
 namespace orv {
@@ -28,22 +27,6 @@ Key HideKeyOf(HideItem item) {
         case HideItem::Close: break;
     }
     return Key::HideCloseMenu;
-}
-
-// A hide flag read as a yes/no: any number other than zero is yes ("1", "2"), zero is no
-// ("00"), and text that is no number at all gives no answer. "nan" and "inf" are words
-// the number reader happens to accept, not numbers a user wrote, so they answer nothing.
-std::optional<bool> NumberAsFlag(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return std::nullopt;
-    const std::size_t last = text.find_last_not_of(' ');
-    const char* begin = text.data() + first;
-    const char* end = text.data() + last + 1;
-    if (*begin == '+' && end - begin > 1) ++begin;
-    double value = 0;
-    const auto [stop, error] = std::from_chars(begin, end, value, std::chars_format::fixed);
-    if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
-    return value != 0;
 }
 
 }  // namespace
@@ -120,7 +103,7 @@ void PropertiesPresenter::LoadHideMenuChecks() {
     for (HideItem item : kOrder) {
         const auto text = app_.settings.Read(HideKeyOf(item));
         if (!text) continue;
-        if (const auto on = NumberAsFlag(*text)) view_->setHideItemChecked(item, *on);
+        if (const auto on = DecimalIsNonZero(*text)) view_->setHideItemChecked(item, *on);
     }
 }
 
@@ -273,8 +256,7 @@ void PropertiesPresenter::SaveOkSettings() {
 
     const bool startup = v.isChecked(DialogCheck::Check2);
     // Turning the option off empties the Run value's data; the value itself stays.
-    app_.machine.startup.saveString(kHkeyCurrentUser, kRunKeyPath, kRunValueName,
-                                    startup ? app_.ProgramPath() : std::string());
+    app_.SaveRunEntry(startup ? app_.ProgramPath() : std::string());
     s.Write(Key::LoadStartup, flag(startup));
 
     const bool autoClose = v.isChecked(DialogCheck::Check3);

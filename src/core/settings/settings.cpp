@@ -25,7 +25,9 @@ bool Settings::IsOn(Key key) const {
 
 bool Settings::Write(Key key, const std::string& value) {
     const KeyInfo& info = InfoOf(key);
-    return store_.write(kAppName, info.section, info.name, value);
+    if (store_.write(kAppName, info.section, info.name, value)) return true;
+    if (onFailure_) onFailure_(store_.lastWriteFailure());
+    return false;
 }
 
 }  // namespace orv

@@ -3,6 +3,7 @@
 // for the test being made.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,10 +24,16 @@ public:
     bool Is(Key key, const std::string& expected) const;
     // Flag tests: "01" for Settings flags, "1" for HideMenu flags.
     bool IsOn(Key key) const;
+    // False when the store could not write it; the failure handler hears of it first.
     bool Write(Key key, const std::string& value);
+
+    // Called after each write that failed, with the store's account of it.
+    using FailureHandler = std::function<void(const std::optional<WriteFailure>&)>;
+    void SetFailureHandler(FailureHandler handler) { onFailure_ = std::move(handler); }
 
 private:
     SettingsStore& store_;
+    FailureHandler onFailure_;
 };
 
 }  // namespace orv

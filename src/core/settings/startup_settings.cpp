@@ -7,15 +7,22 @@
 namespace orv {
 
 void App::SeedDefaultSettings() {
-    // An empty "OpenExplore" is the only mark of a first run. A read that fails says
-    // nothing about the store, and seeding then would overwrite the user's colour, speed
-    // and start-up choice, so only a value that really reads empty seeds.
+    // An empty "OpenExplore" marks a first run only in a store that holds nothing else. A
+    // read that fails says nothing about the store, and seeding then would overwrite the
+    // user's colour, speed and start-up choice, so only a value that really reads empty
+    // goes on.
     const std::optional<std::string> marker = settings.Read(Key::OpenExplore);
     if (!marker || !marker->empty()) return;
 
+    // A store that lost only its mark (edited by hand, or salvaged from a damaged file)
+    // keeps every value the user chose: the mark comes back and nothing else is written,
+    // so the next start finds an ordinary store.
+    const bool holdsOtherValues = machine.store.holdsValues(kAppName);
+
     // Each step runs whether or not the one before it could be written.
     settings.Write(Key::OpenExplore, InfoOf(Key::OpenExplore).firstRunDefault);
-    machine.startup.saveString(kHkeyCurrentUser, kRunKeyPath, kRunValueName, ProgramPath());
+    if (holdsOtherValues) return;
+    SaveRunEntry(ProgramPath());
     for (const KeyInfo& info : kKeys) {
         if (info.firstRunDefault != nullptr && info.key != Key::OpenExplore) {
             settings.Write(info.key, info.firstRunDefault);

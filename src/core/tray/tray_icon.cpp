@@ -133,9 +133,14 @@ void TrayIcon::TrayAddIcon(const std::string& tip) {
 }
 
 void TrayIcon::TrayUpdateIcon(const std::string& tip, const Picture& picture) {
+    const std::string tipField = TipField(tip);
+    const std::uint32_t icon = shell_.pictureHandle(picture);
+    if (present_ && icon == shownIcon_ && tipField == shownTip_ && record_.uFlags == kIconFlags) {
+        return;
+    }
     setHeader(kIconFlags);
-    record_.szTip = TipField(tip);
-    record_.hIcon = shell_.pictureHandle(picture);
+    record_.szTip = tipField;
+    record_.hIcon = icon;
     send(TrayMessage::Modify);
 }
 
@@ -197,6 +202,13 @@ void TrayIcon::setIconByColour() {
 
 void TrayIcon::send(TrayMessage message) {
     shell_.notifyIcon(message, record_);
+    if (message == TrayMessage::Delete) {
+        present_ = false;
+        return;
+    }
+    if (message == TrayMessage::Add) present_ = true;
+    shownIcon_ = record_.hIcon;
+    if ((record_.uFlags & kNifTip) != 0) shownTip_ = record_.szTip;
 }
 
 }  // namespace orv

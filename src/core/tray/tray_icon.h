@@ -46,6 +46,8 @@ public:
     TrayIcon(TrayShell& shell, const std::int32_t& colour);
 
     void TrayAddIcon(const std::string& tip);
+    // Sends nothing when the icon already shows this picture and tip (a spin tick over the
+    // padlock, say): the record would change nothing the shell shows.
     void TrayUpdateIcon(const std::string& tip, const Picture& picture);
     void TrayRemoveIcon();
     void TrayClearBalloon();
@@ -60,6 +62,11 @@ private:
     TrayShell& shell_;
     const std::int32_t& colour_;
     TrayIconRecord record_;
+    // What the shell shows since the last add: the picture and tip of the last operation
+    // that set them. An update that would show the same again is not sent.
+    bool present_ = false;
+    std::uint32_t shownIcon_ = 0;
+    std::string shownTip_;
 };
 
 }  // namespace orv

@@ -20,6 +20,6 @@ add_executable(orvane_linux_os_tests
 )
 target_include_directories(orvane_linux_os_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(orvane_linux_os_tests PRIVATE orvane_linux_os orvane_eject_guard
-                                            GTest::gtest_main)
+                                            orvane_sim GTest::gtest_main)
 include(GoogleTest)
 gtest_discover_tests(orvane_linux_os_tests DISCOVERY_TIMEOUT 30)

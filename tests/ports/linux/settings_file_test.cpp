@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/app/app.h"
 #include "os_test_folder.h"
 #include "ports/linux/settings/ini_text.h"
 #include "ports/linux/settings/settings_store.h"
+#include "sim/sim_machine.h"
 
 namespace orv::lnx {
 namespace {
@@ -70,10 +72,12 @@ TEST_P(DamagedFileTest, LosesOnlyWhatIsDamagedAndIsKeptAsideBeforeARewrite) {
             EXPECT_EQ(value, c.changed.second);
         } else if (!lost(key)) {
             EXPECT_EQ(value, good);
-        } else if (key == "OpenExplore") {
-            // The first-run mark is gone: no one can say this is a first run.
+        } else if (key == "OpenExplore" && c.lost.size() == kGoodValues.size()) {
+            // Not one value survived: no one can say whether this was a first run.
             EXPECT_EQ(value, std::nullopt);
         } else {
+            // A lost first-run mark reads as missing too: whether the salvaged values make
+            // this a first run is the program's question, not the file's.
             EXPECT_EQ(value, "");
         }
         // A lost key must not turn up in another section either.
@@ -170,14 +174,81 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedFile{"ByteOrderMark", "\xEF\xBB\xBF" + kGoodFile, {}, {}, true}),
     [](const ::testing::TestParamInfo<DamagedFile>& info) { return std::string(info.param.name); });
 
-TEST_F(SettingsFileTest, AMissingFirstRunMarkBesideOtherSettingsIsNoFirstRun) {
-    folder.write("Orvane.ini", "[Settings]\nCDColour=3\n");
-    IniSettingsStore store(path);
-    EXPECT_EQ(store.read("Orvane", "Settings", "OpenExplore"), std::nullopt);
-    EXPECT_EQ(store.read("Orvane", "Settings", "Speed"), "");
-    // Only hide flags: the settings were never seeded, so this may still be a first run.
-    folder.write("Orvane.ini", "[HideMenu]\nHideHelpMenu=1\n");
-    EXPECT_EQ(IniSettingsStore(path).read("Orvane", "Settings", "OpenExplore"), "");
+// The program's start on a file that lost its mark, as the user's login would run it: the
+// mark comes back and nothing else changes, and the start after it is an ordinary one.
+struct LostMarkCase {
+    const char* name;
+    std::string content;
+    std::vector<std::pair<std::string, std::string>> kept;  // [Settings] values that stay
+    bool setAside;                                          // the damaged file is kept aside
+};
+
+class LostMarkTest : public ::testing::TestWithParam<LostMarkCase> {};
+
+TEST_P(LostMarkTest, TheMarkComesBackAndNothingElseIsOverwritten) {
+    const LostMarkCase& c = GetParam();
+    ScratchFolder own;
+    const std::string file = own.write("Orvane.ini", c.content);
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        sim::SimMachine machine;
+        IniSettingsStore store(file);
+        Machine onFile{machine.shell,   machine.loop,     machine.drives,   store,
+                       machine.startup, machine.launcher, machine.regional, machine.dialogs};
+        App app(onFile);
+        app.SeedDefaultSettings();
+        EXPECT_TRUE(machine.startup.saves.empty()) << "start-up must not be turned on";
+        EXPECT_EQ(store.read("Orvane", "Settings", "OpenExplore"), "01");
+        for (const auto& [key, value] : c.kept) {
+            EXPECT_EQ(store.read("Orvane", "Settings", key), value) << key;
+        }
+        EXPECT_EQ(SetAside(own).size(), c.setAside ? 1u : 0u);
+    }
+    EXPECT_TRUE(ParseIni(own.read("Orvane.ini")).has_value()) << "an ordinary file";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LostMarkTest,
+    ::testing::Values(LostMarkCase{"IntactFile",
+                                   "[Settings]\nLoadStartup=00\nCDColour=3\n",
+                                   {{"LoadStartup", "00"}, {"CDColour", "3"}},
+                                   false},
+                      LostMarkCase{"SectionNameInOtherCase",
+                                   "[settings]\nSpeed=20\nLoadStartup=00\n",
+                                   {{"Speed", "20"}, {"LoadStartup", "00"}},
+                                   false},
+                      LostMarkCase{"DamagedMarkLine",
+                                   Replaced(kGoodFile, "OpenExplore=", "Open\xe9xplore="),
+                                   {{"LoadStartup", "00"}, {"CDColour", "2"}, {"Speed", "20"}},
+                                   true},
+                      LostMarkCase{"OnlyAHideFlagSalvaged",
+                                   "[HideMenu]\nHideHelpMenu=1\ngarbage\n",
+                                   {{"LoadStartup", ""}, {"CDColour", ""}},
+                                   true}),
+    [](const ::testing::TestParamInfo<LostMarkCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// A damaged file of which not one value could be read: it held something, so the start
+// seeds nothing and turns the start-up entry back on for no one; its first rewrite keeps
+// it aside, and the start after that finds a file with values and only the mark missing.
+TEST_F(SettingsFileTest, ADamagedFileWithNothingReadableIsNoFirstRun) {
+    static const char kDamaged[] = "\0\xff[Settings\x01]\nLoadStartup=00";
+    folder.write("Orvane.ini", std::string(kDamaged, sizeof kDamaged - 1));
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        sim::SimMachine machine;
+        IniSettingsStore store(path);
+        Machine onFile{machine.shell,   machine.loop,     machine.drives,   store,
+                       machine.startup, machine.launcher, machine.regional, machine.dialogs};
+        App app(onFile);
+        app.start();
+        EXPECT_TRUE(machine.startup.saves.empty()) << "start-up must not be turned on";
+        EXPECT_EQ(store.read("Orvane", "Settings", "LoadStartup"), "");
+        // The first start cannot tell and writes no mark; the second finds a value and does.
+        EXPECT_EQ(store.read("Orvane", "Settings", "OpenExplore"), start == 1 ? "" : "01");
+        EXPECT_EQ(SetAside(folder).size(), 1u);
+    }
 }
 
 TEST_F(SettingsFileTest, TwoDamagedFilesInOneSecondAreBothKept) {
@@ -209,17 +280,17 @@ TEST_F(SettingsFileTest, AFolderWhereTheFileShouldBeIsMovedAsideAtTheFirstWrite)
 // Runs in a child process, so that a read that blocks ends in the alarm, not in a hung
 // test: reads from a FIFO in the settings file's place, then exits 0 when they returned at
 // once as from a damaged file of which nothing could be read.
-void ReadBesideAFifo(const std::string& path) {
+void ReadBesideAFifo(const std::string& path, const std::optional<std::string>& mark) {
     ::alarm(20);
     IniSettingsStore store(path);
     const bool ok = store.read("Orvane", "Settings", "Speed") == "" &&
-                    store.read("Orvane", "Settings", "OpenExplore") == std::nullopt;
+                    store.read("Orvane", "Settings", "OpenExplore") == mark;
     std::exit(ok ? 0 : 1);
 }
 
 TEST_F(SettingsFileTest, AFifoIsNeverOpenedForReadingAndIsMovedAsideAtTheFirstWrite) {
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    EXPECT_EXIT(ReadBesideAFifo(path), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(ReadBesideAFifo(path, std::nullopt), ::testing::ExitedWithCode(0), "");
     IniSettingsStore store(path);
     EXPECT_TRUE(store.write("Orvane", "Settings", "Speed", "20"));
     ASSERT_EQ(SetAside(folder).size(), 1u);
@@ -233,9 +304,12 @@ TEST_F(SettingsFileTest, ALinkToWhatIsNoFileIsLeftAloneAndWritesStayInMemory) {
     // Linking the file to /dev/null is a way to keep no settings; a FIFO stands in for it.
     ASSERT_EQ(::mkfifo((folder / "sink").c_str(), 0600), 0);
     ASSERT_EQ(::symlink("sink", path.c_str()), 0);
-    EXPECT_EXIT(ReadBesideAFifo(path), ::testing::ExitedWithCode(0), "");
+    // The user keeps no settings on purpose: seeding them at every start would turn the
+    // start-up entry back on each time.
+    EXPECT_EXIT(ReadBesideAFifo(path, std::nullopt), ::testing::ExitedWithCode(0), "");
     IniSettingsStore store(path);
     EXPECT_FALSE(store.write("Orvane", "Settings", "Speed", "20"));
+    EXPECT_EQ(store.lastWriteFailure(), std::nullopt) << "kept nowhere on purpose: nothing to tell";
     EXPECT_EQ(store.read("Orvane", "Settings", "Speed"), "20");
     struct stat link {
     }, sink{};

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "os_test_folder.h"
@@ -158,6 +159,9 @@ TEST_F(SettingsStoreTest, AnUnwritableFolderFailsWritesAndKeepsThemForTheSession
     IniSettingsStore store(folder / "blocker/Orvane/Orvane.ini");
     EXPECT_FALSE(store.write("Orvane", "Settings", "Speed", "20"));
     EXPECT_FALSE(store.write("Orvane", "Settings", "CDColour", "3"));
+    ASSERT_TRUE(store.lastWriteFailure().has_value());
+    EXPECT_EQ(store.lastWriteFailure()->where, folder / "blocker/Orvane/Orvane.ini");
+    EXPECT_EQ(store.lastWriteFailure()->reason, std::strerror(ENOTDIR));
     EXPECT_EQ(store.read("Orvane", "Settings", "Speed"), "20");
     EXPECT_EQ(store.read("Orvane", "Settings", "CDColour"), "3");
     EXPECT_EQ(folder.read("blocker"), "a file, not a folder");
@@ -218,6 +222,9 @@ TEST_F(SettingsStoreTest, AFullDiscLeavesTheOldFileAndEveryValue) {
         return ::write(fd, data, std::min<std::size_t>(size, 7));
     });
     EXPECT_FALSE(store.write("Orvane", "Settings", "Speed", "20"));
+    ASSERT_TRUE(store.lastWriteFailure().has_value());
+    EXPECT_EQ(store.lastWriteFailure()->where, path);
+    EXPECT_EQ(store.lastWriteFailure()->reason, std::strerror(ENOSPC));
     ExpectOldFileIntact(folder, before);
     EXPECT_EQ(store.read("Orvane", "Settings", "Speed"), "20");  // the session goes on with it
     EXPECT_EQ(store.read("Orvane", "Settings", "OpenExplore"), "01");

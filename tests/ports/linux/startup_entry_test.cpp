@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "os_test_folder.h"
 #include "ports/linux/settings/desktop_entry.h"
 
@@ -133,12 +136,20 @@ TEST_F(AutostartTest, AFifoInTheEntrysPlaceIsNeitherWaitedOnNorReplaced) {
                 ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(AutostartTest, AnUnwritableFolderIsSilent) {
+TEST_F(AutostartTest, AnUnwritableFolderFailsWithTheFileAndTheSystemsReason) {
     folder.write("blocker", "plain file");
-    AutostartEntry blocked(folder / "blocker/autostart/orvane.desktop");
-    blocked.saveString(kHkeyCurrentUser, kRunKey, "Orvane", "/usr/bin/orvane");
-    blocked.saveString(kHkeyCurrentUser, kRunKey, "Orvane", "");
+    const std::string path = folder / "blocker/autostart/orvane.desktop";
+    AutostartEntry blocked(path);
+    EXPECT_FALSE(blocked.saveString(kHkeyCurrentUser, kRunKey, "Orvane", "/usr/bin/orvane"));
+    EXPECT_EQ(blocked.lastWriteFailure().where, path);
+    EXPECT_EQ(blocked.lastWriteFailure().reason, std::strerror(ENOTDIR));
+    EXPECT_FALSE(blocked.saveString(kHkeyCurrentUser, kRunKey, "Orvane", ""));
     EXPECT_EQ(folder.read("blocker"), "plain file");
+}
+
+TEST_F(AutostartTest, SwitchingOffWithNoEntryIsNoFailure) {
+    EXPECT_TRUE(AutostartEntry(folder / "config/autostart/orvane.desktop")
+                    .saveString(kHkeyCurrentUser, kRunKey, "Orvane", ""));
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 # Tests of the Win32 port's window side: a GoogleTest program for the popup menus, the
-# dialog's layout, font, events and keyboard, and the hidden window's icon callbacks (under
-# Wine on a private X display), and the end-to-end scripts that run orvane.exe in a tray on
-# a private X display. The first two share one prefix; the other scripts have their own.
+# dialog's layout, font, events and keyboard, the one-copy mutex, and the hidden window's
+# icon callbacks (under Wine on a private X display), and the end-to-end scripts that run
+# orvane.exe in a tray on a private X display. The first two share one prefix; the other
+# scripts have their own.
 add_executable(orvane_win32_gui_tests
   dialog_font_test.cpp
   dialog_layout_test.cpp
+  one_instance_test.cpp
   popup_menu_test.cpp
   properties_dialog_test.cpp
   tray_window_test.cpp

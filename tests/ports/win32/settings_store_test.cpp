@@ -52,6 +52,16 @@ TEST_F(RegistryStoreTest, ShorterValueReplacesLongerWithoutLeftovers) {
     EXPECT_EQ(store.read(kApp, "Settings", "Speed"), "35");
 }
 
+TEST_F(RegistryStoreTest, HoldsValuesOnceAnyValueIsStoredEvenAnEmptyOne) {
+    EXPECT_FALSE(store.holdsValues(kApp)) << "nothing written yet";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, (scratch + "\\Settings").c_str(), &key), 0);
+    RegCloseKey(key);
+    EXPECT_FALSE(store.holdsValues(kApp)) << "an empty section holds no value";
+    ASSERT_TRUE(store.write(kApp, "HideMenu", "HideHelpMenu", ""));
+    EXPECT_TRUE(store.holdsValues(kApp));
+}
+
 TEST_F(RegistryStoreTest, MissingReadsEmptyNotFailed) {
     // Before anything is written not even the application's key exists.
     EXPECT_EQ(store.read(kApp, "Settings", "OpenExplore"), std::optional<std::string>(""));

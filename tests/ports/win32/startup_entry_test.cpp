@@ -64,10 +64,19 @@ TEST_F(RunEntryTest, ClearingKeepsTheValueAndSettingAgainRestoresIt) {
     EXPECT_EQ(ReadRaw(HKEY_CURRENT_USER, kRunKey, kValue).bytes, std::string("C:\\a.exe") + '\0');
 }
 
-TEST_F(RunEntryTest, UnusableRootWritesNothingAndDoesNotCrash) {
+TEST_F(RunEntryTest, UnusableRootWritesNothingAndSaysWhy) {
     // 0 is no predefined key; the key cannot be created and nothing is written anywhere.
-    entry.saveString(0, scratch, "Orvane", "C:\\x.exe");
+    EXPECT_FALSE(entry.saveString(0, scratch, "Orvane", "C:\\x.exe"));
     EXPECT_EQ(ReadRaw(HKEY_CURRENT_USER, scratch, "Orvane").status, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(entry.lastWriteFailure().where, scratch);
+    EXPECT_EQ(entry.lastWriteFailure().reason, SystemMessage(ERROR_INVALID_HANDLE));
+    EXPECT_NE(entry.lastWriteFailure().reason.find_first_not_of("0123456789 Error"),
+              std::string::npos)
+        << "the system's words, not only a number: " << entry.lastWriteFailure().reason;
+}
+
+TEST_F(RunEntryTest, ASuccessfulWriteSaysSo) {
+    EXPECT_TRUE(entry.saveString(kHkeyCurrentUser, kRunKey, kValue, "C:\\a.exe"));
 }
 
 }  // namespace

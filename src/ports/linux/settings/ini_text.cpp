@@ -8,9 +8,7 @@
 
 namespace orv::lnx {
 
-namespace {
-
-bool SameName(const std::string& a, const std::string& b) {
+bool SameIniName(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t k = 0; k < a.size(); ++k) {
         if (std::tolower(static_cast<unsigned char>(a[k])) !=
@@ -20,6 +18,8 @@ bool SameName(const std::string& a, const std::string& b) {
     }
     return true;
 }
+
+namespace {
 
 std::string Hex(unsigned char byte) {
     static const char* const kDigits = "0123456789ABCDEF";
@@ -38,9 +38,9 @@ int HexDigit(char c) {
 std::optional<std::string> IniDocument::get(const std::string& section,
                                             const std::string& key) const {
     for (const Section& s : sections_) {
-        if (!SameName(s.name, section)) continue;
+        if (!SameIniName(s.name, section)) continue;
         for (const auto& [name, value] : s.values) {
-            if (SameName(name, key)) return value;
+            if (SameIniName(name, key)) return value;
         }
     }
     return std::nullopt;
@@ -50,9 +50,9 @@ void IniDocument::set(const std::string& section, const std::string& key,
                       const std::string& value) {
     Section* target = nullptr;
     for (Section& s : sections_) {
-        if (!SameName(s.name, section)) continue;
+        if (!SameIniName(s.name, section)) continue;
         for (auto& [name, stored] : s.values) {
-            if (SameName(name, key)) {
+            if (SameIniName(name, key)) {
                 stored = value;
                 return;
             }

@@ -10,6 +10,9 @@
 
 namespace orv::lnx {
 
+// Whether two section or key names are the same: ASCII case is not looked at.
+bool SameIniName(const std::string& a, const std::string& b);
+
 class IniDocument {
 public:
     // The value of `key` in `section`; names compare without regard to ASCII case, as the

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "core/settings/settings_keys.h"
 #include "ports/linux/settings/xdg_dirs.h"
@@ -140,21 +141,17 @@ void IniSettingsStore::refresh() {
     }
 }
 
-bool IniSettingsStore::markerInDoubt() const {
-    if (damaged_ || linkedAway_) return true;
-    for (const IniDocument::Section& s : onDisc_.sections()) {
-        if (s.name == InfoOf(Key::OpenExplore).section && !s.values.empty()) return true;
-    }
-    return false;
-}
-
 std::optional<std::string> IniSettingsStore::read(const std::string&, const std::string& section,
                                                   const std::string& key) {
     refresh();
     if (auto value = unsaved_.get(section, key)) return value;
     if (auto value = onDisc_.get(section, key)) return value;
+    // Whether a missing mark means a first run is the program's question, answered by the
+    // other values; here it is only unknowable when not one value of the file could be read.
     const KeyInfo& marker = InfoOf(Key::OpenExplore);
-    if (section == marker.section && key == marker.name && markerInDoubt()) return std::nullopt;
+    if (SameIniName(section, marker.section) && SameIniName(key, marker.name) && markUnknown()) {
+        return std::nullopt;
+    }
     return "";
 }
 
@@ -164,9 +161,12 @@ bool IniSettingsStore::write(const std::string&, const std::string& section, con
     // The disc watch stores the primary drive on every tick: the same value, nothing to do.
     if (unsaved_.empty() && onDisc_.get(section, key) == value) return true;
     unsaved_.set(section, key, value);
-    if (linkedAway_) return false;
+    if (linkedAway_) {
+        failure_.reset();
+        return false;
+    }
     if (damaged_ && !keptAside_) {
-        if (!setAside()) return false;
+        if (!setAside()) return failed();
         keptAside_ = true;
     }
 
@@ -174,13 +174,43 @@ bool IniSettingsStore::write(const std::string&, const std::string& section, con
     next.overlay(unsaved_);
     if (!MakeFolders(ParentFolder(FollowLinks(path_))) ||
         !WriteFileAtomically(path_, SerializeIni(next), write_)) {
-        return false;
+        return failed();
     }
     onDisc_ = std::move(next);
     unsaved_ = IniDocument();
     damaged_ = keptAside_ = false;
     stamp_ = StampOf(path_);
     return true;
+}
+
+bool IniSettingsStore::holdsValues(const std::string&) {
+    refresh();
+    if (markUnknown()) return true;
+    for (const IniDocument* document : {&onDisc_, &unsaved_}) {
+        for (const IniDocument::Section& section : document->sections()) {
+            if (!section.values.empty()) return true;
+        }
+    }
+    return false;
+}
+
+bool IniSettingsStore::markUnknown() const {
+    if (linkedAway_) return true;
+    if (!damaged_) return false;
+    for (const IniDocument::Section& section : onDisc_.sections()) {
+        if (!section.values.empty()) return false;
+    }
+    return true;
+}
+
+bool IniSettingsStore::failed() {
+    const int error = errno;
+    failure_ = WriteFailure{path_, error != 0 ? std::strerror(error) : "Unknown error"};
+    return false;
+}
+
+std::optional<WriteFailure> IniSettingsStore::lastWriteFailure() const {
+    return failure_;
 }
 
 }  // namespace orv::lnx

@@ -21,9 +21,10 @@ namespace orv::lnx {
 // (Orvane.ini.corrupt-<time>) before the first rewrite that would drop any of its lines.
 // A path that is no regular file (a FIFO, a folder, a device) is never opened for reading,
 // and a file over 1 MiB is not read: both count as damaged files of which nothing could be
-// read. Only the first-run mark ([Settings] OpenExplore) can fail to read: when it is
-// missing from a damaged file, or from a file that holds other settings, no one can say this
-// is a first run, and a first run's seeding would turn back on what the user turned off.
+// read; what was salvaged reads as if the file held nothing else. Only the first-run mark
+// ([Settings] OpenExplore) can fail to read: when not one value of a damaged or unreadable
+// file could be read, or the file is a link to something that is no file, no one can say
+// what it held, and a first run's seeding would turn back on what the user turned off.
 // A write that cannot reach the disc returns false and is kept in memory, so the program
 // works on with what the user chose.
 // The application name is not looked at: "Orvane" is the only one, and this file is its.
@@ -36,6 +37,12 @@ public:
                                     const std::string& key) override;
     bool write(const std::string& app, const std::string& section, const std::string& key,
                const std::string& value) override;
+    // Any value in the file or kept from a failed write; true when the file could not be
+    // read at all.
+    bool holdsValues(const std::string& app) override;
+    // The file and the system's reason (strerror); nullopt for a link to what is no file,
+    // which is how a user keeps no settings.
+    std::optional<WriteFailure> lastWriteFailure() const override;
 
     const std::string& filePath() const { return path_; }
 
@@ -55,16 +62,20 @@ private:
     static Stamp StampOf(const std::string& path);
     // Keeps the damaged file where the user can find it; false when that failed.
     bool setAside();
-    bool markerInDoubt() const;
+    // Notes errno's account of a failed write and returns false.
+    bool failed();
+    // Nothing says whether the file held the first-run mark.
+    bool markUnknown() const;
 
     std::string path_;
     WriteFunction write_;
     Stamp stamp_;
     IniDocument onDisc_;
-    IniDocument unsaved_;      // writes that could not reach the disc this session
-    bool damaged_ = false;     // the file on disc could not be wholly read
-    bool keptAside_ = false;   // ...and a copy of it is already kept aside
-    bool linkedAway_ = false;  // a symbolic link to something that is no regular file
+    IniDocument unsaved_;                  // writes that could not reach the disc this session
+    bool damaged_ = false;                 // the file on disc could not be wholly read
+    bool keptAside_ = false;               // ...and a copy of it is already kept aside
+    bool linkedAway_ = false;              // a symbolic link to something that is no regular file
+    std::optional<WriteFailure> failure_;  // why the last write failed
 };
 // Where the user's settings file lives: $XDG_CONFIG_HOME/Orvane/Orvane.ini.
 std::string DefaultSettingsPath();

@@ -2,6 +2,9 @@
 // escaped as a string value, so a path with blanks, quotes or percent signs starts as is.
 #include "ports/linux/settings/startup_entry.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "ports/linux/settings/atomic_file.h"
 #include "ports/linux/settings/desktop_entry.h"
 #include "ports/linux/settings/xdg_dirs.h"
@@ -31,20 +34,24 @@ std::string AutostartFileText(const std::string& programPath, bool enabled) {
     return text;
 }
 
-void AutostartEntry::saveString(std::uint32_t root, const std::string& keyPath,
+bool AutostartEntry::saveString(std::uint32_t root, const std::string& keyPath,
                                 const std::string& valueName, const std::string& data) {
-    if (root != kHkeyCurrentUser || keyPath != kRunKey || valueName != "Orvane") return;
+    if (root != kHkeyCurrentUser || keyPath != kRunKey || valueName != "Orvane") return true;
     if (!data.empty()) {
-        if (MakeFolders(ParentFolder(path_))) {
-            WriteFileAtomically(path_, AutostartFileText(data, true), {}, 0644);
+        if (!MakeFolders(ParentFolder(path_)) ||
+            !WriteFileAtomically(path_, AutostartFileText(data, true), {}, 0644)) {
+            return failed();
         }
-        return;
+        return true;
     }
     // Off: the entry stays, disabled, with the program it named. With no entry there is
     // nothing that could start the program, and nothing to write.
     // Never opened blocking: a FIFO in its place would hang the program.
     const OwnFile old = ReadOwnFile(path_, 1 << 20);
-    if (old.status != OwnFile::Read) return;
+    if (old.status == OwnFile::Missing) return true;
+    if (old.status == OwnFile::NotRegular) errno = EISDIR;  // a folder, a FIFO, a device
+    if (old.status == OwnFile::TooLarge) errno = EFBIG;
+    if (old.status != OwnFile::Read) return failed();
     std::string program;
     if (auto exec = FindKey(ReadGroup(old.bytes, "Desktop Entry"), "Exec")) {
         if (auto arguments = SplitExecLine(UnescapeString(*exec))) program = arguments->front();
@@ -54,7 +61,14 @@ void AutostartEntry::saveString(std::uint32_t root, const std::string& keyPath,
          at = program.find("%%", at + 1)) {
         program.erase(at, 1);
     }
-    WriteFileAtomically(path_, AutostartFileText(program, false), {}, 0644);
+    if (!WriteFileAtomically(path_, AutostartFileText(program, false), {}, 0644)) return failed();
+    return true;
+}
+
+bool AutostartEntry::failed() {
+    const int error = errno;
+    failure_ = WriteFailure{path_, error != 0 ? std::strerror(error) : "Unknown error"};
+    return false;
 }
 
 }  // namespace orv::lnx

@@ -32,7 +32,9 @@ struct ControlPlace {
     bool inFrame1;
 };
 
-// Control ids. OK is IDOK so Enter presses it; nothing uses IDCANCEL (2), which Escape sends.
+// Control ids. OK is IDOK so Enter presses it. No control has IDCANCEL (2), yet the dialog
+// answers it: Escape sends it, and the title bar's close button is turned into it, so both
+// close the dialog as that button does.
 enum ControlId : int {
     kCmdOK = IDOK,
     kFrame1 = 100,

@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+#include "ports/win32/settings/startup_entry.h"
+
 namespace orv::w32 {
 
 namespace {
@@ -65,19 +67,40 @@ std::optional<std::string> RegistrySettingsStore::read(const std::string& app,
     return std::string(data.begin(), data.end());
 }
 
+bool RegistrySettingsStore::holdsValues(const std::string& app) {
+    for (const char* section : {"Settings", "HideMenu"}) {
+        HKEY handle = nullptr;
+        const LONG status = RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath(app, section).c_str(), 0,
+                                          KEY_QUERY_VALUE, &handle);
+        if (IsMissing(status)) continue;
+        if (status != ERROR_SUCCESS) return true;
+        DWORD values = 0;
+        const LONG queried = RegQueryInfoKeyA(handle, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                              nullptr, &values, nullptr, nullptr, nullptr, nullptr);
+        RegCloseKey(handle);
+        if (queried != ERROR_SUCCESS || values > 0) return true;
+    }
+    return false;
+}
+
 bool RegistrySettingsStore::write(const std::string& app, const std::string& section,
                                   const std::string& key, const std::string& value) {
-    if (value.size() >= std::numeric_limits<DWORD>::max()) return false;
-    HKEY handle = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, KeyPath(app, section).c_str(), 0, nullptr, 0,
-                        KEY_SET_VALUE, nullptr, &handle, nullptr) != ERROR_SUCCESS) {
-        return false;
+    const std::string path = KeyPath(app, section);
+    LONG status = ERROR_INVALID_PARAMETER;  // a value too long for the registry's count
+    if (value.size() < std::numeric_limits<DWORD>::max()) {
+        HKEY handle = nullptr;
+        status = RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                                 nullptr, &handle, nullptr);
+        if (status == ERROR_SUCCESS) {
+            status = RegSetValueExA(handle, key.c_str(), 0, REG_SZ,
+                                    reinterpret_cast<const BYTE*>(value.c_str()),
+                                    static_cast<DWORD>(value.size() + 1));
+            RegCloseKey(handle);
+        }
     }
-    const LONG status =
-        RegSetValueExA(handle, key.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                       static_cast<DWORD>(value.size() + 1));
-    RegCloseKey(handle);
-    return status == ERROR_SUCCESS;
+    if (status == ERROR_SUCCESS) return true;
+    failure_ = WriteFailure{RegistryPlace(kHkeyCurrentUser, path), SystemMessage(status)};
+    return false;
 }
 
 }  // namespace orv::w32

@@ -13,6 +13,14 @@ public:
                                     const std::string& key) override;
     bool write(const std::string& app, const std::string& section, const std::string& key,
                const std::string& value) override;
+    // Any value under HKEY_CURRENT_USER\Software\<app>\Settings or ...\HideMenu; true when
+    // a key exists but cannot be read.
+    bool holdsValues(const std::string& app) override;
+    // The section's key path and the system's message for the error.
+    std::optional<WriteFailure> lastWriteFailure() const override { return failure_; }
+
+private:
+    std::optional<WriteFailure> failure_;
 };
 
 }  // namespace orv::w32
