@@ -157,7 +157,11 @@ TEST(EjectGuardDiskTest, TheMarkersDiskMustBeTheEventsDisk) {
         {"no number anywhere", "17", "", "", false},
         {"a marker without a number", "", "18", "18", true},
     };
+    if (!test::RunningAsRoot()) GTEST_SKIP() << "needs root to make a device node";
     ScratchFolder folder;
+    ASSERT_TRUE(test::MakeDriveNode(folder / "dev", "sr0", 0, 24, 0660));
+    GuardPaths paths = FakePaths(folder);
+    paths.sysfs = folder / "sys";
     const std::string orvane = folder / "bin/orvane";
     MakeFolders(folder / "bin");
     ASSERT_TRUE(std::filesystem::copy_file("/bin/sleep", orvane));
@@ -173,12 +177,11 @@ TEST(EjectGuardDiskTest, TheMarkersDiskMustBeTheEventsDisk) {
         const std::string diskseq = folder / "sys/class/block/sr0/diskseq";
         ::unlink(diskseq.c_str());
         if (!row.sysfsDisk.empty()) folder.write("sys/class/block/sr0/diskseq", row.sysfsDisk);
-        EXPECT_EQ(EjectGuarded("sr0", {folder / "run", "/proc", folder / "sys"}, row.eventDisk),
-                  row.guarded);
+        EXPECT_EQ(EjectGuarded("sr0", paths, row.eventDisk), row.guarded);
     }
     // A second line that is no number makes the marker worthless.
     folder.write(marker, std::to_string(process.pid()) + "\nseventeen\n");
-    EXPECT_FALSE(EjectGuarded("sr0", {folder / "run", "/proc", folder / "sys"}, "17"));
+    EXPECT_FALSE(EjectGuarded("sr0", paths, "17"));
 }
 
 TEST(EjectGuardPlainTest, NoRuntimeFoldersMeansNoGuard) {
