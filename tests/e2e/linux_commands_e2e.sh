@@ -11,6 +11,7 @@ set -uo pipefail
 PROG=${1:?usage: linux_commands_e2e.sh PROGRAM [ARTIFACTS_DIR]}
 ART=${2:-$(dirname "$PROG")/artifacts}
 source "$(dirname "${BASH_SOURCE[0]}")/linux_e2e_lib.sh"
+source "$LIB/session_bus.sh"
 
 for tool in dbus-daemon gdbus busctl; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
@@ -18,18 +19,7 @@ done
 
 # A session bus of the script's own that starts no services (no tray host on it: Qt docks
 # through XEmbed; no notification server: balloons show beside the icon).
-cat >"$WORK/bus.conf" <<CONF
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$WORK</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
+session_bus_config "unix:dir=$WORK" >"$WORK/bus.conf"
 dbus-daemon --config-file="$WORK/bus.conf" --nofork --print-address=3 3>"$WORK/bus.address" \
     2>"$WORK/bus.log" &
 PIDS+=($!)

@@ -10,6 +10,7 @@
 LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")/../lib" && pwd)
 source "$LIB/checks.sh"
 source "$LIB/tray_display.sh"
+source "$LIB/session_bus.sh"
 
 mkdir -p "$ART"
 WORK=$(mktemp -d /tmp/orvane-sni.XXXXXX)
@@ -59,21 +60,7 @@ start_display "$WORK" 2>/dev/null || give_up "Xvfb did not start"
 
 # ---- Session bus: its own socket, no service files, so nothing is started behind our back --
 mkdir -p "$WORK/services"
-cat >"$WORK/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=$WORK/bus</listen>
-  <auth>EXTERNAL</auth>
-  <servicedir>$WORK/services</servicedir>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
+session_bus_config "unix:path=$WORK/bus" "$WORK/services" >"$WORK/bus.conf"
 dbus-daemon --config-file="$WORK/bus.conf" --nofork --print-address=1 \
     >"$WORK/bus.addr" 2>"$WORK/bus.log" &
 PIDS+=($!)

@@ -8,6 +8,7 @@
 # DBUS_SESSION_BUS_ADDRESS, XDG_RUNTIME_DIR; bring_up_bus [NOTIFY_EXEC] starts the bus.
 
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../lib" && pwd)/checks.sh"
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../lib" && pwd)/session_bus.sh"
 
 mkdir -p "$ART"
 WORK=$(mktemp -d /tmp/orvane-wayland.XXXXXX)
@@ -78,21 +79,7 @@ start() {
 bring_up_bus() {
     [ -n "${1:-}" ] && printf '[D-BUS Service]\nName=org.freedesktop.Notifications\nExec=%s\n' \
         "$1" >"$WORK/services/notifications.service"
-    cat >"$WORK/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=$XDG_RUNTIME_DIR/bus</listen>
-  <auth>EXTERNAL</auth>
-  <servicedir>$WORK/services</servicedir>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
+    session_bus_config "unix:path=$XDG_RUNTIME_DIR/bus" "$WORK/services" >"$WORK/bus.conf"
     "${RUN_AS[@]}" dbus-daemon --config-file="$WORK/bus.conf" --nofork --print-address=1 \
         >"$WORK/bus.addr" 2>"$WORK/bus.log" &
     BUS_PID=$!
