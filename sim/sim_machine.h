@@ -1,8 +1,11 @@
 // The simulated machine: every seam interface backed by a fake that tests can set up and
-// inspect, plus the App under test wired to it.
+// inspect, plus the core under test wired to it. Tests start the core as the ports' main
+// does and then reach it only through the seam's events, as a port does.
 #pragma once
 
+#include <cassert>
 #include <memory>
+#include <optional>
 
 #include "core/app/app.h"
 #include "sim/sim_dialogs.h"
@@ -17,6 +20,25 @@ namespace orv::sim {
 class SimMachine {
 public:
     SimMachine() : machine{shell, loop, drives, store, startup, launcher, regional, dialogs} {}
+
+    // Starts the core as the ports' main does: the App, its start-up, then the command the
+    // program was started with (`orvane --lock` with no running copy). From then on the
+    // core is reached through events() and seen through the fakes; state() shows what no
+    // fake can (what the core believes), for assertions only.
+    CoreEvents& start(const std::optional<ProgramCommand>& command = std::nullopt) {
+        App& core = app();
+        core.start();
+        if (command) core.RunAfterStartupSpin(*command);
+        return core;
+    }
+    CoreEvents& events() {
+        assert(app_ && "start() the core first");
+        return *app_;
+    }
+    const MainState& state() const {
+        assert(app_ && "start() the core first");
+        return app_->state;
+    }
 
     // Creates the App (not started yet); call app().start() or startApp().
     App& app() {
