@@ -6,6 +6,7 @@
 #include <sys/statvfs.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "os_test_folder.h"
 #include "ports/linux/drives/mount_table.h"
@@ -71,6 +72,43 @@ TEST_F(DrivesTest, ListsEveryCdromDriveInNameOrder) {
     // A buffer one short of the list and its closing NUL receives nothing.
     EXPECT_EQ(d.logicalDriveStrings(static_cast<std::uint32_t>(expected.size())), "");
     EXPECT_EQ(d.logicalDriveStrings(static_cast<std::uint32_t>(expected.size() + 1)), expected);
+}
+
+// The listing remembers each entry's kind between calls (the disc watch lists every few
+// seconds); an entry the kernel replaced under the same name is looked at afresh.
+TEST_F(DrivesTest, ListingFollowsDevicesThatCameAndWentUnderTheSameName) {
+    namespace fs = std::filesystem;
+    const std::string dev = folder / "dev";
+    const fs::path block = folder / "sys/class/block";
+    // The new entry is made beside the old one and moved over it, so it is another inode,
+    // as a device the kernel adds again is another entry.
+    const auto replace = [&](const std::string& name, const std::string& type) {
+        folder.write("sys/class/block/new/device/type", type);
+        fs::remove_all(block / name);
+        fs::rename(block / "new", block / name);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        std::string listed;
+    } steps[] = {
+        {"as set up", [] {},
+         dev + "/sr0" + '\0' + dev + "/sr1" + '\0' + dev + "/sr2" + '\0' + dev + "/sr10" + '\0'},
+        {"sr1 became a disk", [&] { replace("sr1", "0\n"); },
+         dev + "/sr0" + '\0' + dev + "/sr2" + '\0' + dev + "/sr10" + '\0'},
+        {"sda became a CD-ROM drive", [&] { replace("sda", "5\n"); },
+         dev + "/sda" + '\0' + dev + "/sr0" + '\0' + dev + "/sr2" + '\0' + dev + "/sr10" + '\0'},
+        {"sr2 went", [&] { fs::remove_all(block / "sr2"); },
+         dev + "/sda" + '\0' + dev + "/sr0" + '\0' + dev + "/sr10" + '\0'},
+        {"sr2 came back", [&] { replace("sr2", "5\n"); },
+         dev + "/sda" + '\0' + dev + "/sr0" + '\0' + dev + "/sr2" + '\0' + dev + "/sr10" + '\0'},
+    };
+    LinuxDrives d = drives();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(d.logicalDriveStrings(2047), step.listed);
+    }
 }
 
 TEST_F(DrivesTest, DriveTypeFollowsTheKernelsDeviceType) {

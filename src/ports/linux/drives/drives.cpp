@@ -76,12 +76,24 @@ bool LinuxDrives::isCdrom(const std::string& blockName) const {
 
 std::vector<std::string> LinuxDrives::cdromDevices() const {
     std::vector<std::string> names;
+    std::map<std::string, SeenEntry> seen;
     if (DIR* folder = ::opendir((paths_.sysfs + "/class/block").c_str())) {
         while (const dirent* entry = ::readdir(folder)) {
-            if (isCdrom(entry->d_name)) names.push_back(entry->d_name);
+            const std::string name = entry->d_name;
+            const auto known = seen_.find(name);
+            SeenEntry now{entry->d_ino, false};
+            // An inode of 0 tells nothing about the entry's identity: look every time.
+            if (known != seen_.end() && now.inode != 0 && known->second.inode == now.inode) {
+                now.cdrom = known->second.cdrom;
+            } else {
+                now.cdrom = isCdrom(name);
+            }
+            if (now.cdrom) names.push_back(name);
+            seen.emplace(name, now);
         }
         ::closedir(folder);
     }
+    seen_ = std::move(seen);
     std::sort(names.begin(), names.end(), NameOrder);
     for (std::string& name : names) name = paths_.dev + "/" + name;
     return names;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,16 @@ private:
     bool isCdrom(const std::string& blockName) const;
 
     SystemPaths paths_;
+    // What the last listing found of each block device, by name: the kernel's entry (its
+    // inode, new for every device the kernel adds) and whether it is a CD-ROM drive. A
+    // device keeps its kind for as long as its entry lives, so an entry seen before needs
+    // no look at its type again: the disc watch lists the drives every few seconds, and
+    // each look walks a link through sysfs.
+    struct SeenEntry {
+        std::uint64_t inode = 0;
+        bool cdrom = false;
+    };
+    mutable std::map<std::string, SeenEntry> seen_;
     std::shared_ptr<Mounter> mounter_;
     WorkFailed failed_;
     TrayOpened opened_;
