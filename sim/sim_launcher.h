@@ -2,6 +2,7 @@
 // record of every process started, and number formatting from a chosen NumberFormat.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@ namespace orv::sim {
 class SimLauncher : public Launcher {
 public:
     bool startProcess(const std::string& commandLine, WindowState state) override {
+        if (onLaunch) onLaunch();
         started.push_back({commandLine, state});
         return startSucceeds;
     }
@@ -27,6 +29,7 @@ public:
     std::string programFolder() override { return folder; }
     std::string programName() override { return name; }
     bool openDriveFolder(const std::string& drive) override {
+        if (onLaunch) onLaunch();
         openedFolders.push_back(drive);
         return true;
     }
@@ -54,6 +57,9 @@ public:
     std::vector<std::string> openedFolders;
     std::vector<std::string> openedDocuments;
     bool startSucceeds = true;
+    // Runs at each process or folder started, before it is recorded: a test notes there
+    // what the machine showed at that moment (a balloon already up, or not yet).
+    std::function<void()> onLaunch;
     std::string folder = "C:\\Program Files\\Orvane";
     std::string name = "orvane";
 };

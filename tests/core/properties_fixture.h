@@ -44,8 +44,8 @@ protected:
     }
     // Whether the tray menu shows the entry now.
     bool menuShows(MenuItemId id) const {
-        const MenuItem* item = sim::FindMenuItem(events->ContextMenu(), id);
-        return item != nullptr && item->visible;
+        const auto item = sim::FindMenuItem(events->ContextMenu(), id);
+        return item && item->visible;
     }
     // How often the disc on the icon turns in half a second of a spin run the right click
     // starts, with no disc in the drives: only while the dialog is open does it turn then,
