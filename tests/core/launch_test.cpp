@@ -233,17 +233,22 @@ TEST(RegValue, AKeyNeverRegisteredReadsEmpty) {
     EXPECT_EQ(QueryRegValue(launcher, ".htm", ""), "");
 }
 
-// The app on a simulated machine with one CD drive, D:\, as the primary drive.
+// The program on a simulated machine with CD drives D:\ and E:\, the primary drive as stored
+// (with two drives, a stored text that names neither stays the primary drive as it is).
 class CommandsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        sm.store.set("Settings", "OpenExplore", "01");
-        sm.drives.add("D:\\");
-        app = &sm.startApp();
+    void SetUp() override { sm.store.set("Settings", "OpenExplore", "01"); }
+    // Starts the program; an empty primary drive means a machine without CD drives.
+    void start(const std::string& primaryDrive = "D:\\") {
+        if (!primaryDrive.empty()) {
+            sm.drives.add("D:\\");
+            sm.drives.add("E:\\");
+            sm.store.set("Settings", "PrimaryCD", primaryDrive);
+        }
+        sm.start();
         sm.launcher.started.clear();
     }
     sim::SimMachine sm;
-    App* app = nullptr;
 };
 
 struct ExploreCase {
@@ -256,8 +261,8 @@ class ExploreCommandTest : public CommandsTest,
                            public ::testing::WithParamInterface<ExploreCase> {};
 
 TEST_P(ExploreCommandTest, PassesTheDriveAsOneArgument) {
-    app->state.PRIM_DRIVE = GetParam().primaryDrive;
-    app->onMenuCommand(MenuItemId::Explore, 0);
+    start(GetParam().primaryDrive);
+    sm.choose(MenuItemId::Explore);
     ASSERT_EQ(sm.launcher.started.size(), 1u);
     EXPECT_EQ(sm.launcher.started[0].commandLine, GetParam().commandLine);
     EXPECT_EQ(sm.launcher.started[0].state, WindowState::NormalFocused);
@@ -281,21 +286,25 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CommandsTest, HelpOpensTheHelpPageBesideTheProgram) {
     sm.launcher.setString(".htm", "htmlfile");
     sm.launcher.setString(kCommandKey, kBrowser);
-    app->onMenuCommand(MenuItemId::Help, 0);
+    start();
+    sm.choose(MenuItemId::Help);
     ASSERT_EQ(sm.launcher.started.size(), 1u);
     EXPECT_EQ(sm.launcher.started[0].commandLine,
               R"("C:\Program Files\Web Browser\browser.exe" "C:\Program Files\Orvane\Help.htm")");
 }
 
 TEST_F(CommandsTest, HelpWithoutAnAssociationStartsNothing) {
-    app->onMenuCommand(MenuItemId::Help, 0);
+    start();
+    sm.choose(MenuItemId::Help);
     EXPECT_TRUE(sm.launcher.started.empty());
 }
 
 TEST_F(CommandsTest, CheckForUpdatesOpensTheProductPageWithTheWebBrowser) {
     sm.launcher.setString(".html", "webpage");
     sm.launcher.setString("webpage\\shell\\open\\command", "browser.exe --url %1");
-    app->CheckForUpdates();
+    start();
+    sm.choose(MenuItemId::Properties);
+    sm.dialogs.last->chooseCheckForUpdates();  // the dialog's "More" menu
     ASSERT_EQ(sm.launcher.started.size(), 1u);
     const std::string line = sm.launcher.started[0].commandLine;
     EXPECT_EQ(line.rfind("browser.exe --url ", 0), 0u) << line;
@@ -310,16 +319,17 @@ TEST(DevicePathCommands, ExploreOpensTheDriveFolderAndHelpUsesSlashes) {
     sm.launcher.folder = "/opt/orvane";
     sm.launcher.setString(".htm", "htmlfile");
     sm.launcher.setString(kCommandKey, "xdg-open %1");
-    App& app = sm.startApp();
+    sm.start();
     sm.launcher.started.clear();
 
-    app.onMenuCommand(MenuItemId::Explore, 0);
+    sm.choose(MenuItemId::Explore);
     EXPECT_EQ(sm.launcher.openedFolders, std::vector<std::string>{"/dev/sr0"});
     EXPECT_TRUE(sm.launcher.started.empty());
 
     // The desktop's library opens documents: no association is read, no command line built.
-    app.onMenuCommand(MenuItemId::Help, 0);
-    app.CheckForUpdates();
+    sm.choose(MenuItemId::Help);
+    sm.choose(MenuItemId::Properties);
+    sm.dialogs.last->chooseCheckForUpdates();
     EXPECT_TRUE(sm.launcher.started.empty());
     ASSERT_EQ(sm.launcher.openedDocuments.size(), 2u);
     EXPECT_EQ(sm.launcher.openedDocuments[0], "/opt/orvane/Help.htm");
@@ -353,9 +363,9 @@ TEST(LateDriveWork, AFailureIsToldInABalloon) {
         sim::SimMachine sm;
         sm.drives.setNaming(DriveNaming::DevicePaths);
         sm.drives.add("/dev/sr0");
-        App& app = sm.startApp();
+        CoreEvents& app = sm.start();
         if (row.exiting) app.shutdown();
-        if (row.locked) app.LockCommand();
+        if (row.locked) sm.choose(MenuItemId::LockCD);
         const std::size_t before = sm.shell.calls.size();
         app.onDriveWorkFailed(row.work, "/dev/sr0", row.reason);
         if (row.title == nullptr) {
@@ -375,63 +385,48 @@ TEST(LateDriveWork, AFailureIsToldInABalloon) {
 }
 
 // A port that keeps its data apart from the program, as an installed Linux program does.
-class SeparateDataLauncher : public sim::SimLauncher {
-public:
-    std::string helpFolder() override { return "/usr/share/orvane"; }
-};
-
 TEST(DevicePathCommands, HelpOpensThePageWhereThePortKeepsIt) {
     sim::SimMachine sm;
-    SeparateDataLauncher launcher;
-    launcher.folder = "/usr/bin";
-    launcher.name = "orvane";
+    sm.launcher.folder = "/usr/bin";
+    sm.launcher.name = "orvane";
+    sm.launcher.dataFolder = "/usr/share/orvane";
     sm.drives.setNaming(DriveNaming::DevicePaths);
-    Machine machine{sm.shell,   sm.loop,  sm.drives,   sm.store,
-                    sm.startup, launcher, sm.regional, sm.dialogs};
-    App app(machine);
+    sm.start();  // a first run: the start-up entry is written
 
-    app.HelpCommand();
-    EXPECT_EQ(launcher.openedDocuments, std::vector<std::string>{"/usr/share/orvane/Help.htm"});
+    sm.choose(MenuItemId::Help);
+    EXPECT_EQ(sm.launcher.openedDocuments, std::vector<std::string>{"/usr/share/orvane/Help.htm"});
     // The start-up entry still names the program, not its data folder.
-    EXPECT_EQ(app.ProgramPath(), "/usr/bin/orvane");
+    ASSERT_EQ(sm.startup.saves.size(), 1u);
+    EXPECT_EQ(sm.startup.saves[0].data, "/usr/bin/orvane");
 }
 
-// A launcher whose every start throws, as a port's process call might.
-class ThrowingLauncher : public sim::SimLauncher {
-public:
-    bool startProcess(const std::string&, WindowState) override {
-        ++attempts;
-        throw std::runtime_error("cannot start");
-    }
-    bool openDriveFolder(const std::string&) override {
-        ++attempts;
-        throw std::runtime_error("cannot open");
-    }
-    bool openDocument(const std::string&) override {
-        ++attempts;
-        throw std::runtime_error("cannot open");
-    }
-    int attempts = 0;
-};
-
+// A launcher whose every start throws, as a port's process call might: the commands
+// swallow it, and the program goes on.
 TEST(FailedLaunches, AreIgnoredSilently) {
-    sim::SimMachine sm;
-    ThrowingLauncher launcher;
-    launcher.setString(".htm", "htmlfile");
-    launcher.setString(".html", "htmlfile");
-    launcher.setString(kCommandKey, kBrowser);
-    Machine machine{sm.shell,   sm.loop,  sm.drives,   sm.store,
-                    sm.startup, launcher, sm.regional, sm.dialogs};
-    App app(machine);
-    app.state.PRIM_DRIVE = "D:\\";
-    EXPECT_NO_THROW(app.ExploreCommand());
-    EXPECT_NO_THROW(app.HelpCommand());
-    EXPECT_NO_THROW(app.CheckForUpdates());
-    sm.drives.setNaming(DriveNaming::DevicePaths);
-    EXPECT_NO_THROW(app.ExploreCommand());
-    EXPECT_NO_THROW(app.HelpCommand());
-    EXPECT_NO_THROW(app.CheckForUpdates());
-    EXPECT_EQ(launcher.attempts, 6);
+    for (DriveNaming naming : {DriveNaming::Letters, DriveNaming::DevicePaths}) {
+        SCOPED_TRACE(naming == DriveNaming::Letters ? "letters" : "device paths");
+        sim::SimMachine sm;
+        sm.drives.setNaming(naming);
+        sm.drives.add(naming == DriveNaming::Letters ? "D:\\" : "/dev/sr0");
+        sm.launcher.setString(".htm", "htmlfile");
+        sm.launcher.setString(".html", "htmlfile");
+        sm.launcher.setString(kCommandKey, kBrowser);
+        int attempts = 0;
+        sm.launcher.onLaunch = [&attempts] {
+            ++attempts;
+            throw std::runtime_error("cannot start");
+        };
+        sm.start();
+        EXPECT_NO_THROW(sm.choose(MenuItemId::Explore));
+        EXPECT_NO_THROW(sm.choose(MenuItemId::Help));
+        EXPECT_NO_THROW(sm.choose(MenuItemId::Properties));
+        EXPECT_NO_THROW(sm.dialogs.last->chooseCheckForUpdates());
+        EXPECT_EQ(attempts, 3);
+        // The program goes on: the dialog is still open and the menu still answers.
+        EXPECT_TRUE(sm.dialogs.last->shown);
+        sm.rightClick();
+        EXPECT_FALSE(sm.shell.menus.empty());
+    }
 }
 
 }  // namespace
