@@ -2,6 +2,7 @@
 // record of every process started, and number formatting from a chosen NumberFormat.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@ namespace orv::sim {
 class SimLauncher : public Launcher {
 public:
     bool startProcess(const std::string& commandLine, WindowState state) override {
+        if (onLaunch) onLaunch();
         started.push_back({commandLine, state});
         return startSucceeds;
     }
@@ -25,12 +27,15 @@ public:
         return associated;
     }
     std::string programFolder() override { return folder; }
+    std::string helpFolder() override { return dataFolder.value_or(folder); }
     std::string programName() override { return name; }
     bool openDriveFolder(const std::string& drive) override {
+        if (onLaunch) onLaunch();
         openedFolders.push_back(drive);
         return true;
     }
     bool openDocument(const std::string& document) override {
+        if (onLaunch) onLaunch();
         openedDocuments.push_back(document);
         return true;
     }
@@ -54,8 +59,15 @@ public:
     std::vector<std::string> openedFolders;
     std::vector<std::string> openedDocuments;
     bool startSucceeds = true;
+    // Runs at each process, folder or document started, before it is recorded: a test notes
+    // there what the machine showed at that moment (a balloon already up, or not yet), or
+    // throws, as a port's call that fails might.
+    std::function<void()> onLaunch;
     std::string folder = "C:\\Program Files\\Orvane";
     std::string name = "orvane";
+    // Where a port that keeps its data apart from the program keeps the help page
+    // (an installed Linux program: /usr/share/orvane); nullopt: beside the program.
+    std::optional<std::string> dataFolder;
 };
 
 class SimRegional : public Regional {

@@ -12,6 +12,7 @@
 #include "sim/sim_drives.h"
 #include "sim/sim_launcher.h"
 #include "sim/sim_loop.h"
+#include "sim/sim_menus.h"
 #include "sim/sim_shell.h"
 #include "sim/sim_store.h"
 
@@ -39,6 +40,21 @@ public:
         assert(app_ && "start() the core first");
         return app_->state;
     }
+
+    // The user's hand, through the events a port passes on: a press of the left or right
+    // button on the icon (the mouse messages of its callback), and an entry chosen from a
+    // menu the shell showed (`index`: the drive entry's place in its list).
+    void leftClick() { events().onTrayCallback(kLeftPress); }
+    void rightClick() { events().onTrayCallback(kRightPress); }
+    void choose(MenuItemId id, int index = 0) { events().onMenuCommand(id, index); }
+    // Lets the start-up spin run out, as it does in the first seconds on a user's machine:
+    // Timer6 hands over to Timer7, which slows to a stop and starts the disc watch.
+    void settle() {
+        loop.advance(kStartupSpinMs);
+        assert(!loop.timerEnabled(TimerId::Timer6) && !loop.timerEnabled(TimerId::Timer7));
+    }
+    static constexpr std::uint32_t kLeftPress = 0x201, kRightPress = 0x204;
+    static constexpr std::uint64_t kStartupSpinMs = 2500;  // the spin takes about 2.2 s
 
     // Creates the App (not started yet); call app().start() or startApp().
     App& app() {

@@ -19,6 +19,17 @@ Picture SimShell::pictureOf(std::uint32_t handle) {
     return Picture::frameOf(v / 16, v % 16);
 }
 
+int SimShell::frameUpdates() const {
+    int n = 0;
+    for (const Call& c : calls) {
+        if (c.message == TrayMessage::Modify && (c.record.uFlags & kNifIcon) != 0 &&
+            pictureOf(c.record.hIcon).kind == Picture::Kind::Frame) {
+            ++n;
+        }
+    }
+    return n;
+}
+
 void SimShell::notifyIcon(TrayMessage message, const TrayIconRecord& record) {
     calls.push_back({message, record});
     switch (message) {

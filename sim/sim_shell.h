@@ -39,6 +39,9 @@ public:
     }
 
     static Picture pictureOf(std::uint32_t handle);  // inverse of pictureHandle
+    // How many times the icon was set to a frame of the spinning disc so far: a test takes
+    // the difference over a stretch of time to see whether the disc turned.
+    int frameUpdates() const;
 
     std::vector<Call> calls;
     std::vector<ShownMenu> menus;

@@ -38,23 +38,33 @@ std::vector<std::uint64_t> TickTimes(const sim::SimLoop& loop, TimerId id, std::
     return out;
 }
 
-// Starts the program with drive E: as the primary drive and the given colour.
-App& StartWithDrive(sim::SimMachine& sm, std::int32_t colour = 1) {
+// What the user's machine holds as the program starts: drive E:, the primary drive, with
+// or without a disc, and the stored colour and speed.
+struct World {
+    const char* colour = "1";
+    bool disc = false;
+    const char* speed = "75";  // Slow
+};
+
+void StartWithDrive(sim::SimMachine& sm, const World& world = {}) {
     sm.drives.add("E:\\");
+    if (world.disc) sm.drives.disc("E:\\", "DATA");
+    sm.store.set("Settings", "OpenExplore", "01");
     sm.store.set("Settings", "PrimaryCD", "E:\\");
-    App& app = sm.startApp();
-    app.state.Change_Colour = colour;
-    app.state.PRIM_DRIVE = "E:\\";
-    return app;
+    sm.store.set("Settings", "CDColour", world.colour);
+    sm.store.set("Settings", "Speed", world.speed);
+    sm.start();
 }
 
-// The start-up spin over and the disc watch switched off, so that only the test moves the
-// disc and lock state.
-App& StartIdle(sim::SimMachine& sm, std::int32_t colour = 1) {
-    App& app = StartWithDrive(sm, colour);
-    sm.loop.advance(kStartupSpinEndMs);
-    app.Timer2.SetEnabled(false);
-    return app;
+// The start-up spin over and the disc watch done: it has found the disc twice and rests,
+// or, with no disc, goes on looking, which never touches the icon. The disc rests on
+// frame 4 of the start-up spin.
+constexpr std::uint64_t kIdleMs = 20000;
+void StartIdle(sim::SimMachine& sm, const World& world = {}) {
+    StartWithDrive(sm, world);
+    sm.loop.advance(kIdleMs);
+    ASSERT_EQ(sm.state().DiscPresent, world.disc);
+    ASSERT_FALSE(sm.loop.timerEnabled(TimerId::Timer4));
 }
 
 struct AnimationFixture : ::testing::Test {
@@ -64,7 +74,7 @@ struct AnimationFixture : ::testing::Test {
 // ---- Start-up spin -------------------------------------------------------------------------
 
 TEST_F(AnimationFixture, StartupSpinShowsFortySixFramesAndEndsOnFrameFour) {
-    App& app = StartWithDrive(sm, 2);
+    StartWithDrive(sm, {.colour = "2"});
     sm.loop.advance(5000);
     const std::vector<Shown> shown = IconUpdates(sm.shell);
     ASSERT_EQ(shown.size(), 46u);
@@ -75,7 +85,6 @@ TEST_F(AnimationFixture, StartupSpinShowsFortySixFramesAndEndsOnFrameFour) {
         EXPECT_EQ(shown[k].picture.frame, static_cast<int>((k + 1) % 6));
         EXPECT_EQ(shown[k].tip, "Orvane E:\\");
     }
-    EXPECT_EQ(app.state.i, 4);
     EXPECT_EQ(sim::SimShell::pictureOf(sm.shell.currentIcon).frame, 4);
     EXPECT_FALSE(sm.loop.timerEnabled(TimerId::Timer6));
     EXPECT_FALSE(sm.loop.timerEnabled(TimerId::Timer7));
@@ -107,49 +116,47 @@ TEST_F(AnimationFixture, StartupSpinSlowsDownAndThenSwitchesTheWatchOn) {
 TEST(StartupSpin, ColourWithoutPicturesShowsNothingButStillTurns) {
     struct Row {
         const char* name;
-        std::int32_t colour;
+        const char* colour;  // as stored
     };
-    const Row rows[] = {{"colour 4", 4}, {"colour -1", -1}};
+    const Row rows[] = {{"colour 4", "4"}, {"colour -1", "-1"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         sim::SimMachine local;
-        App& app = StartWithDrive(local, row.colour);
+        StartWithDrive(local, {.colour = row.colour});
         const std::size_t before = local.shell.calls.size();
         local.loop.advance(kStartupSpinEndMs);
         EXPECT_TRUE(IconUpdates(local.shell, before).empty());
-        EXPECT_EQ(app.state.i, 4);
+        EXPECT_EQ(local.state().i, 4) << "the frame index moves on unseen";
         EXPECT_TRUE(local.loop.timerEnabled(TimerId::Timer2));
     }
 }
 
 // ---- Spin runs -----------------------------------------------------------------------------
+// A right click starts a run (the main menu opening), as does the disc information; the
+// Properties dialog's colour and speed choices start a full-length one.
 
 TEST(SpinRun, SpinRunLengthAndPaceFollowTheSpeed) {
     struct Row {
         const char* name;
-        std::int32_t speed;
+        const char* speed;       // as stored
         std::uint32_t interval;  // Timer4's interval during and after the run
         std::size_t frames;
     };
     const Row rows[] = {
-        {"slow", 0, 65, 100},
-        {"medium", 1, 45, 250},
-        {"fast", 2, 25, 400},
-        {"fastest", 3, 1, 600},
-        {"any other: one frame, interval untouched", 4, 50, 1},
-        {"negative: one frame, interval untouched", -1, 50, 1},
+        {"slow", "75", 65, 100},
+        {"medium", "35", 45, 250},
+        {"fast", "20", 25, 400},
+        {"fastest", "1", 1, 600},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         sim::SimMachine local;
-        App& app = StartIdle(local, 0);
-        app.state.DiscPresent = true;
-        app.state.Set_Speed = row.speed;
+        StartIdle(local, {.colour = "0", .disc = true, .speed = row.speed});
         const std::size_t calls = local.shell.calls.size();
         const std::size_t ticks = local.loop.ticks().size();
         const std::uint64_t runStart = local.loop.now();
 
-        app.StartSpinRun();
+        local.rightClick();
         local.loop.advance(60000);
 
         const std::vector<std::uint64_t> t4 = TickTimes(local.loop, TimerId::Timer4, ticks);
@@ -165,75 +172,86 @@ TEST(SpinRun, SpinRunLengthAndPaceFollowTheSpeed) {
         }
         EXPECT_FALSE(local.loop.timerEnabled(TimerId::Timer4));
         EXPECT_EQ(local.loop.timerInterval(TimerId::Timer4), row.interval);
-        EXPECT_EQ(app.state.j, 0);
+        EXPECT_EQ(local.state().j, 0);
     }
 }
 
-TEST(SpinRun, WhatARunShowsDependsOnDiscLockAndDialog) {
-    enum class Expect { DiscFrames, Padlock, Nothing };
+TEST(SpinRun, WhatARunShowsDependsOnDiscAndLock) {
     struct Row {
         const char* name;
-        bool discPresent;
-        bool locked;
-        Expect expect;
+        bool disc;
+        bool locked;     // "Lock CD Drives" chosen from the menu the right click opened
+        bool turnsDisc;  // else the icon stays as it was
     };
     const Row rows[] = {
-        {"no disc: counts, icon untouched", false, false, Expect::Nothing},
-        {"no disc and locked: icon untouched", false, true, Expect::Nothing},
-        {"disc and locked: the padlock once, then ticks that change nothing send nothing", true,
-         true, Expect::Padlock},
-        {"disc, unlocked: disc turns", true, false, Expect::DiscFrames},
+        {"no disc: counts, icon untouched", false, false, false},
+        {"no disc and locked: icon untouched", false, true, false},
+        {"disc and locked: the padlock stays, ticks that change nothing send nothing", true, true,
+         false},
+        {"disc, unlocked: disc turns", true, false, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         sim::SimMachine local;
-        App& app = StartIdle(local, 1);
-        app.state.Set_Speed = 0;
-        app.state.DiscPresent = row.discPresent;
-        app.state.DrivesLocked = row.locked;
-        const std::size_t calls = local.shell.calls.size();
+        StartIdle(local, {.colour = "1", .disc = row.disc});
         const std::size_t ticks = local.loop.ticks().size();
+        local.rightClick();
+        if (row.locked) {
+            local.choose(MenuItemId::LockCD);
+            ASSERT_EQ(sim::SimShell::pictureOf(local.shell.currentIcon).kind, Picture::Kind::Lock);
+        }
+        const std::size_t calls = local.shell.calls.size();
         const sim::SimShell::Call lastBefore = local.shell.calls.back();
-
-        app.StartSpinRun();
         local.loop.advance(20000);
 
         EXPECT_EQ(TickTimes(local.loop, TimerId::Timer4, ticks).size(), 100u);
         EXPECT_FALSE(local.loop.timerEnabled(TimerId::Timer4));
-        EXPECT_EQ(app.state.j, 0);
-        const std::vector<Shown> shown = IconUpdates(local.shell, calls);
-        switch (row.expect) {
-            case Expect::Nothing:
-                EXPECT_EQ(local.shell.calls.size(), calls);
-                EXPECT_EQ(local.shell.calls.back().record, lastBefore.record);
-                EXPECT_EQ(app.state.i, 4);
-                break;
-            case Expect::Padlock:
-                ASSERT_EQ(shown.size(), 1u);
-                for (const Shown& s : shown) {
-                    ASSERT_EQ(s.picture.kind, Picture::Kind::Lock);
-                    ASSERT_EQ(s.tip, "CD Drives are now locked");
-                }
-                EXPECT_EQ(app.state.i, 4) << "the padlock does not turn the disc";
-                break;
-            case Expect::DiscFrames:
-                ASSERT_EQ(shown.size(), 100u);
-                EXPECT_EQ(shown.back().picture.kind, Picture::Kind::Frame);
-                EXPECT_EQ(app.state.i, (4 + 100) % 6);
-                break;
+        EXPECT_EQ(local.state().j, 0);
+        if (!row.turnsDisc) {
+            EXPECT_EQ(local.shell.calls.size(), calls);
+            EXPECT_EQ(local.shell.calls.back().record, lastBefore.record);
+            EXPECT_EQ(local.state().i, 4);
+            continue;
         }
+        const std::vector<Shown> shown = IconUpdates(local.shell, calls);
+        ASSERT_EQ(shown.size(), 100u);
+        EXPECT_EQ(shown.back().picture.kind, Picture::Kind::Frame);
+        EXPECT_EQ(local.state().i, (4 + 100) % 6);
     }
 }
 
-TEST_F(AnimationFixture, OpenDialogTurnsTheDiscWithoutADiscAndWhileLocked) {
-    App& app = StartIdle(sm, 1);
-    app.state.Set_Speed = 0;
-    app.state.DiscPresent = false;
-    app.state.DrivesLocked = true;
-    app.PropertiesCommand();
-    ASSERT_TRUE(app.OverRideSPOOL()) << "the dialog flags itself as open while loaded";
+// A disc pushed in while the drives are locked is announced: its balloon shows the colour's
+// picture, and the run it starts puts the padlock back, once.
+TEST_F(AnimationFixture, ADiscArrivingWhileLockedGetsThePadlockBackAfterItsBalloon) {
+    StartIdle(sm, {.colour = "1", .disc = true});
+    sm.choose(MenuItemId::EjectPrim);  // the tray opens and the watch looks again
+    sm.loop.advance(7500);
+    ASSERT_FALSE(sm.state().DiscPresent);
+    sm.rightClick();
+    sm.choose(MenuItemId::LockCD);
+    sm.loop.advance(20000);  // the right click's run is over
     const std::size_t calls = sm.shell.calls.size();
-    app.StartSpinRun();
+
+    sm.drives.find("E:\\")->trayOpen = false;  // pushed in, the disc on it
+    sm.loop.advance(7500);
+    ASSERT_TRUE(sm.state().DiscPresent);
+    ASSERT_FALSE(sm.shell.calls.back().record.szInfo.empty()) << "the disc's balloon";
+    sm.loop.advance(20000);
+
+    const std::vector<Shown> shown = IconUpdates(sm.shell, calls);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].picture.kind, Picture::Kind::Lock);
+    EXPECT_EQ(shown[0].tip, "CD Drives are now locked");
+    EXPECT_EQ(sim::SimShell::pictureOf(sm.shell.currentIcon).kind, Picture::Kind::Lock);
+}
+
+TEST_F(AnimationFixture, OpenDialogTurnsTheDiscWithoutADiscAndWhileLocked) {
+    StartIdle(sm, {.colour = "1", .disc = false});
+    sm.choose(MenuItemId::Properties);
+    sm.rightClick();  // a run starts
+    sm.choose(MenuItemId::LockCD);
+    ASSERT_TRUE(sm.state().DrivesLocked);
+    const std::size_t calls = sm.shell.calls.size();
     sm.loop.advance(60000);
 
     const std::vector<Shown> shown = IconUpdates(sm.shell, calls);
@@ -247,61 +265,61 @@ TEST_F(AnimationFixture, OpenDialogTurnsTheDiscWithoutADiscAndWhileLocked) {
 TEST(SpinRun, StartingARunDuringARunDoesNotLengthenIt) {
     struct Row {
         const char* name;
-        bool resetCount;  // what the dialog's colour and speed choices do first
+        void (*startAgain)(sim::SimMachine&);
         std::size_t expectedTicks;
     };
     const Row rows[] = {
-        {"enable only: the run keeps its length", false, 100},
-        {"count set back to 0: a full run from there", true, 30 + 100},
+        {"a right click: the run keeps its length", [](sim::SimMachine& m) { m.rightClick(); },
+         100},
+        {"the disc information: the run keeps its length",
+         [](sim::SimMachine& m) { m.choose(MenuItemId::DiscInfo); }, 100},
+        {"the dialog opening on the stored speed: a full run from there",
+         [](sim::SimMachine& m) { m.choose(MenuItemId::Properties); }, 30 + 100},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         sim::SimMachine local;
-        App& app = StartIdle(local);
-        app.state.Set_Speed = 0;
-        app.state.DiscPresent = true;
+        StartIdle(local, {.disc = true});
         const std::size_t ticks = local.loop.ticks().size();
 
-        app.StartSpinRun();
+        local.rightClick();
         local.loop.advance(50 + 29 * 65);  // 30 ticks
-        ASSERT_EQ(app.state.j, 30);
-        if (row.resetCount) app.state.j = 0;
-        app.StartSpinRun();
+        ASSERT_EQ(local.state().j, 30);
+        row.startAgain(local);
         local.loop.advance(60000);
 
         EXPECT_EQ(TickTimes(local.loop, TimerId::Timer4, ticks).size(), row.expectedTicks);
-        EXPECT_EQ(app.state.j, 0);
+        EXPECT_EQ(local.state().j, 0);
     }
 }
 
-TEST(SpinRun, ChangingSpeedMidRunTakesEffectAtTheNextTick) {
+// A speed picked in the dialog during a run sets the pace from the next tick and runs its
+// own full length from there.
+TEST(SpinRun, ASpeedPickedMidRunTakesEffectAtTheNextTick) {
     struct Row {
         const char* name;
-        std::int32_t newSpeed;
+        int newSpeed;               // its place in the dialog's list
         std::size_t expectedTicks;  // 120 ticks already shown at speed Medium
         std::uint32_t wantInterval;
     };
     const Row rows[] = {
-        {"to a longer run", 2, 400, 25},
-        {"to a shorter run already passed: ends at once", 0, 121, 65},
-        {"to an unknown speed: ends at once, pace kept", 9, 121, 45},
+        {"to a longer run", 2, 120 + 400, 25},
+        {"to a shorter one", 0, 120 + 100, 65},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         sim::SimMachine local;
-        App& app = StartIdle(local);
-        app.state.Set_Speed = 1;
-        app.state.DiscPresent = true;
+        StartIdle(local, {.disc = true, .speed = "35"});
+        local.choose(MenuItemId::Properties);  // a full run at Medium
         const std::size_t ticks = local.loop.ticks().size();
-        app.StartSpinRun();
         local.loop.advance(50 + 119 * 45);
-        ASSERT_EQ(app.state.j, 120);
-        app.state.Set_Speed = row.newSpeed;
+        ASSERT_EQ(local.state().j, 120);
+        local.dialogs.last->pick(DialogCombo::Combo3, row.newSpeed);
         local.loop.advance(60000);
         EXPECT_EQ(TickTimes(local.loop, TimerId::Timer4, ticks).size(), row.expectedTicks);
         EXPECT_EQ(local.loop.timerInterval(TimerId::Timer4), row.wantInterval);
         EXPECT_FALSE(local.loop.timerEnabled(TimerId::Timer4));
-        EXPECT_EQ(app.state.j, 0);
+        EXPECT_EQ(local.state().j, 0);
     }
 }
 

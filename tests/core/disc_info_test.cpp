@@ -19,13 +19,21 @@ struct Balloon {
     std::string text;
 };
 
-// A machine with one CD drive E:\ whose disc tests set up, started as the user starts it.
+// The first look of the disc watch, 7.5 s after the start-up spin (which ends at 2175 ms).
+constexpr std::uint64_t kFirstWatchTickMs = 9675;
+
+// A machine with one CD drive E:\ whose disc tests set up, then started as the user starts it.
 class DiscInfoTest : public ::testing::Test {
 protected:
     void SetUp() override {
         sm.store.set("Settings", "OpenExplore", "01");
         sm.drives.add("E:\\");
-        app = &sm.startApp();
+    }
+    void start() { sm.start(); }
+    // Started, and the disc watch has looked at the drive once.
+    void startAndWatch() {
+        sm.start();
+        sm.loop.advance(kFirstWatchTickMs);
     }
 
     sim::SimDrives::Drive& disc(std::optional<std::uint64_t> available,
@@ -36,15 +44,14 @@ protected:
         return d;
     }
 
-    // The balloon as the notification area received it.
+    // The balloon of the tray menu's "Disc Info:", as the notification area received it.
     Balloon shownBalloon() {
-        app->DiscInfoCommand();
+        sm.choose(MenuItemId::DiscInfo);
         const auto& record = sm.shell.calls.back().record;
         return {FieldText(record.szInfoTitle), FieldText(record.szInfo)};
     }
 
     sim::SimMachine sm;
-    App* app = nullptr;
 };
 
 struct SpaceCase {
@@ -61,7 +68,8 @@ TEST_P(DiscInfoSpace, FiguresInTheBalloonText) {
     const SpaceCase& c = GetParam();
     disc(c.available, c.total);
     sm.regional.format = c.format;
-    app->state.DiscPresent = true;
+    startAndWatch();
+    ASSERT_TRUE(sm.state().DiscPresent);
     EXPECT_EQ(shownBalloon().text, std::string("Status: Disc Ready\r\n\r\n") + c.space);
 }
 
@@ -88,8 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DiscInfoTest, NoDiscGivesTheStatusAndTwoLineBreaksOnly) {
-    app->state.DiscPresent = false;
-    app->state.DiscLabel = "No Disc";
+    startAndWatch();
     const Balloon b = shownBalloon();
     EXPECT_EQ(b.title, "Disc Info: E:\\ (No Disc)");
     EXPECT_EQ(b.text, "Status: No Primary Disc Found\r\n\r\n");
@@ -98,6 +105,7 @@ TEST_F(DiscInfoTest, NoDiscGivesTheStatusAndTwoLineBreaksOnly) {
 TEST_F(DiscInfoTest, BeforeTheFirstWatchTickTheLabelIsEmptyAndTheDiscUnannounced) {
     // The disc is readable, but no watch tick has looked at it yet.
     disc(0, 681574400);
+    start();
     const Balloon b = shownBalloon();
     EXPECT_EQ(b.title, "Disc Info: E:\\ ()");
     EXPECT_EQ(b.text,
@@ -106,8 +114,7 @@ TEST_F(DiscInfoTest, BeforeTheFirstWatchTickTheLabelIsEmptyAndTheDiscUnannounced
 
 TEST_F(DiscInfoTest, AfterAWatchTickTheTitleCarriesTheCutLabel) {
     sm.drives.disc("E:\\", "HOLIDAYPHOTOS").total = 1048576;
-    app->Timer2.SetEnabled(true);
-    app->onTimer(TimerId::Timer2);
+    startAndWatch();
     const Balloon b = shownBalloon();
     EXPECT_EQ(b.title, "Disc Info: E:\\ (HOLIDAYP)");
     EXPECT_EQ(b.text, "Status: Disc Ready\r\n\r\nTotal Size: 1.00 MB");
@@ -115,19 +122,20 @@ TEST_F(DiscInfoTest, AfterAWatchTickTheTitleCarriesTheCutLabel) {
 
 TEST_F(DiscInfoTest, StartsASpinRunAndAsksForTheDriveByItsName) {
     disc(0, 681574400);
+    startAndWatch();
     sm.drives.spaceQueries.clear();
-    app->Timer4.SetEnabled(false);
-    app->DiscInfoCommand();
+    ASSERT_FALSE(sm.loop.timerEnabled(TimerId::Timer4));
+    sm.choose(MenuItemId::DiscInfo);
     EXPECT_TRUE(sm.loop.timerEnabled(TimerId::Timer4));
     EXPECT_EQ(sm.drives.spaceQueries, std::vector<std::string>{"E:"});
 }
 
 TEST(DiscInfo, WithoutAnyDriveTheTitleHasEmptyDriveAndLabel) {
     sim::SimMachine sm;
-    App& app = sm.startApp();
-    ASSERT_EQ(app.state.PRIM_DRIVE, "");
+    sm.start();
+    ASSERT_EQ(sm.state().PRIM_DRIVE, "");
     sm.drives.spaceQueries.clear();
-    app.DiscInfoCommand();
+    sm.choose(MenuItemId::DiscInfo);
     const auto& record = sm.shell.calls.back().record;
     EXPECT_EQ(FieldText(record.szInfoTitle), "Disc Info:  ()");
     EXPECT_EQ(FieldText(record.szInfo), "Status: No Primary Disc Found\r\n\r\n");
@@ -141,9 +149,10 @@ TEST(DiscInfo, DevicePathDrivesAreAskedByTheirPath) {
     auto& d = sm.drives.disc("/dev/sr0", "DATA");
     d.available = 4096;
     d.total = 2097152;
-    App& app = sm.startApp();
-    app.state.DiscPresent = true;
-    app.DiscInfoCommand();
+    sm.start();
+    sm.loop.advance(kFirstWatchTickMs);
+    ASSERT_TRUE(sm.state().DiscPresent);
+    sm.choose(MenuItemId::DiscInfo);
     EXPECT_EQ(sm.drives.spaceQueries.back(), "/dev/sr0");
     EXPECT_EQ(FieldText(sm.shell.calls.back().record.szInfo),
               "Status: Disc Ready\r\n\r\nFree Space: 4 KB\r\nTotal Size: 2.00 MB");

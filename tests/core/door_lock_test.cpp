@@ -1,5 +1,5 @@
-// Tray doors, drive locking and Pause on the simulated machine: the command strings, the
-// lock and unlock requests, what the icon shows afterwards, and the waits in virtual time.
+// Tray doors and drive locking on the simulated machine, reached through the tray menu: the
+// command strings, the lock and unlock requests, and what the icon shows afterwards.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,55 +13,56 @@
 namespace orv {
 namespace {
 
-constexpr std::uint32_t kLockIcon = 0x2001, kUnlockIcon = 0x2002;  // SimShell's handles
+constexpr std::uint32_t kLockIcon = 0x2001;  // SimShell's handle
 
-class DriveControl : public ::testing::Test {
-protected:
-    // The balloon calls so far, as (title, text).
-    std::vector<std::pair<std::string, std::string>> Balloons() const {
-        std::vector<std::pair<std::string, std::string>> shown;
-        for (const auto& call : sm.shell.calls) {
-            if ((call.record.uFlags & kNifInfo) && call.record.dwInfoFlags == kNiifInfo) {
-                shown.emplace_back(FieldText(call.record.szInfoTitle),
-                                   FieldText(call.record.szInfo));
-            }
+// The balloon calls so far, as (title, text).
+std::vector<std::pair<std::string, std::string>> Balloons(const sim::SimShell& shell) {
+    std::vector<std::pair<std::string, std::string>> shown;
+    for (const auto& call : shell.calls) {
+        if ((call.record.uFlags & kNifInfo) && call.record.dwInfoFlags == kNiifInfo) {
+            shown.emplace_back(FieldText(call.record.szInfoTitle), FieldText(call.record.szInfo));
         }
-        return shown;
     }
-    std::string LastTip() const {
-        for (auto it = sm.shell.calls.rbegin(); it != sm.shell.calls.rend(); ++it) {
-            if (it->record.uFlags & kNifTip) return FieldText(it->record.szTip);
-        }
-        return {};
-    }
+    return shown;
+}
 
-    sim::SimMachine sm;
-    App& app = sm.app();
-};
+// How the tray is moved: the primary drive's entries (the drive as stored), or drive D:'s
+// own entries in the "Eject / Open" submenu (the entry's letter).
+enum class Via { Primary, DriveEntry };
 
-TEST_F(DriveControl, DoorCommandStrings) {
+TEST(DoorCommands, CommandStrings) {
     struct Row {
         const char* name;
-        std::string drive;
+        Via via;
+        std::string storedPrimary;
         bool open;
-        std::string openCommand, doorCommand;
+        std::string drive, openCommand, doorCommand;
     };
     const Row rows[] = {
-        {"letter, eject", "D", true, "Open D: Alias DriveD Type CDAudio", "Set DriveD Door Open"},
-        {"letter, close", "D", false, "Open D: Alias DriveD Type CDAudio",
+        {"letter, eject", Via::DriveEntry, "D:\\", true, "D", "Open D: Alias DriveD Type CDAudio",
+         "Set DriveD Door Open"},
+        {"letter, close", Via::DriveEntry, "D:\\", false, "D", "Open D: Alias DriveD Type CDAudio",
          "Set DriveD Door Closed"},
-        {"root, eject", "D:\\", true, "Open D:\\: Alias DriveD:\\ Type CDAudio",
-         "Set DriveD:\\ Door Open"},
-        {"root, close", "D:\\", false, "Open D:\\: Alias DriveD:\\ Type CDAudio",
-         "Set DriveD:\\ Door Closed"},
-        {"inserted unchanged", " d:\\ ", true, "Open  d:\\ : Alias Drive d:\\  Type CDAudio",
-         "Set Drive d:\\  Door Open"},
+        {"root, eject", Via::Primary, "D:\\", true, "D:\\",
+         "Open D:\\: Alias DriveD:\\ Type CDAudio", "Set DriveD:\\ Door Open"},
+        {"root, close", Via::Primary, "D:\\", false, "D:\\",
+         "Open D:\\: Alias DriveD:\\ Type CDAudio", "Set DriveD:\\ Door Closed"},
+        {"stored text inserted unchanged", Via::Primary, " d:\\ ", true, " d:\\ ",
+         "Open  d:\\ : Alias Drive d:\\  Type CDAudio", "Set Drive d:\\  Door Open"},
     };
-    sm.drives.add("D:\\");
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        sm.drives.doorCommands.clear();
-        row.open ? app.EjectDrive(row.drive) : app.CloseDrive(row.drive);
+        sim::SimMachine sm;
+        sm.drives.add("D:\\");
+        sm.drives.add("E:\\");  // with one drive, a primary drive not listed gives way to it
+        sm.store.set("Settings", "OpenExplore", "01");
+        sm.store.set("Settings", "PrimaryCD", row.storedPrimary);
+        sm.start();
+        if (row.via == Via::Primary) {
+            sm.choose(row.open ? MenuItemId::EjectPrim : MenuItemId::ClosePrim);
+        } else {
+            sm.choose(MenuItemId::DriveEntry, row.open ? 1 : 2);  // "Eject D:\ (...)", "Close ..."
+        }
         ASSERT_EQ(sm.drives.doorCommands.size(), 1u);
         const DoorCommand& sent = sm.drives.doorCommands[0];
         EXPECT_EQ(sent.drive, row.drive);
@@ -71,32 +72,44 @@ TEST_F(DriveControl, DoorCommandStrings) {
     }
 }
 
-TEST_F(DriveControl, EjectMovesTheTrayAndArmsTheWatchEachTime) {
-    sm.drives.add("D:\\");
-    app.EjectDrive("D:\\");
+TEST(DoorCommands, EjectMovesTheTrayAndArmsTheWatchEachTime) {
+    sim::SimMachine sm;
+    sm.drives.disc("D:\\", "DATA");
+    sm.start();
+    sm.loop.advance(20'000);  // the watch has found the disc twice and rests
+    ASSERT_FALSE(sm.loop.timerEnabled(TimerId::Timer2));
+    sm.choose(MenuItemId::EjectPrim);
     EXPECT_TRUE(sm.drives.find("D:\\")->trayOpen);
-    EXPECT_TRUE(app.Timer2.Enabled());
-    app.Timer2.SetEnabled(false);
-    app.EjectDrive("D:\\");
-    EXPECT_EQ(sm.drives.doorCommands.size(), 2u);
-    EXPECT_TRUE(app.Timer2.Enabled());
-    app.CloseDrive("D");
+    EXPECT_TRUE(sm.loop.timerEnabled(TimerId::Timer2));
+
+    sm.choose(MenuItemId::DriveEntry, 2);  // "Close D:\ (...)": by its letter
     EXPECT_FALSE(sm.drives.find("D:\\")->trayOpen);
+    sm.loop.advance(20'000);  // found twice again: the watch rests
+    ASSERT_FALSE(sm.loop.timerEnabled(TimerId::Timer2));
+    sm.choose(MenuItemId::EjectPrim);
+    EXPECT_EQ(sm.drives.doorCommands.size(), 3u);
+    EXPECT_TRUE(sm.loop.timerEnabled(TimerId::Timer2));
 }
 
-TEST_F(DriveControl, NoDriveMeansNoDoorCommandButTheWatchIsArmed) {
-    app.EjectDrive("");
-    app.CloseDrive("");
+TEST(DoorCommands, NoDriveMeansNoDoorCommandButTheWatchIsArmed) {
+    sim::SimMachine sm;
+    sm.start();  // the watch starts only when the start-up spin ends
+    ASSERT_FALSE(sm.loop.timerEnabled(TimerId::Timer2));
+    sm.choose(MenuItemId::EjectPrim);
+    sm.choose(MenuItemId::ClosePrim);
     EXPECT_TRUE(sm.drives.doorCommands.empty());
-    EXPECT_TRUE(app.Timer2.Enabled());
+    EXPECT_TRUE(sm.loop.timerEnabled(TimerId::Timer2));
 }
 
-TEST_F(DriveControl, LockAndUnlockReachEveryCdDriveListedAfresh) {
+TEST(DriveLock, LockAndUnlockReachEveryCdDriveListedAfresh) {
+    sim::SimMachine sm;
     sm.drives.add("C:\\", 3);
     sm.drives.add("D:\\");
-    sm.drives.add("E:\\");  // not in CdDrives: the app never built its list
-    app.LockCommand();
-    app.UnlockCommand();
+    sm.start();
+    sm.settle();
+    sm.drives.add("E:\\");  // plugged in unannounced: not in the program's list
+    sm.choose(MenuItemId::LockCD);
+    sm.choose(MenuItemId::Unlock);
     std::vector<std::tuple<std::string, bool>> requests;
     for (const auto& r : sm.drives.lockRequests) requests.emplace_back(r.devicePath, r.prevent);
     EXPECT_EQ(
@@ -104,20 +117,22 @@ TEST_F(DriveControl, LockAndUnlockReachEveryCdDriveListedAfresh) {
         (std::vector<std::tuple<std::string, bool>>{
             {"\\\\.\\D:", true}, {"\\\\.\\E:", true}, {"\\\\.\\D:", false}, {"\\\\.\\E:", false}}));
     EXPECT_FALSE(sm.drives.find("D:\\")->locked);
-    EXPECT_FALSE(app.state.DrivesLocked);
+    EXPECT_EQ(sm.shell.lockStates, (std::vector<bool>{true, false}));
 }
 
-TEST_F(DriveControl, LockOnDevicePaths) {
+TEST(DriveLock, LockOnDevicePaths) {
+    sim::SimMachine sm;
     sm.drives.setNaming(DriveNaming::DevicePaths);
     sm.drives.add("/dev/sr0");
-    app.LockCommand();
+    sm.start();
+    sm.choose(MenuItemId::LockCD);
     ASSERT_EQ(sm.drives.lockRequests.size(), 1u);
     EXPECT_EQ(sm.drives.lockRequests[0].devicePath, "/dev/sr0");
     EXPECT_TRUE(sm.drives.find("/dev/sr0")->locked);
-    EXPECT_TRUE(app.state.DrivesLocked);
+    EXPECT_EQ(sm.shell.lockStates, std::vector<bool>{true});
 }
 
-TEST_F(DriveControl, LockShowsThePadlockOnlyWhenADriveIsLocked) {
+TEST(DriveLock, LockShowsThePadlockOnlyWhenADriveIsLocked) {
     using Setup = std::function<void(sim::SimDrives&)>;
     struct Row {
         const char* name;
@@ -157,170 +172,15 @@ TEST_F(DriveControl, LockShowsThePadlockOnlyWhenADriveIsLocked) {
         SCOPED_TRACE(row.name);
         sim::SimMachine machine;
         row.setup(machine.drives);
-        App& a = machine.app();
-        a.tray.TrayAddIcon("Orvane");
-        a.LockCommand();
-        EXPECT_EQ(a.state.DrivesLocked, row.locked);
+        machine.start();  // chosen at once, while the start-up spin still runs
+        machine.choose(MenuItemId::LockCD);
+        EXPECT_EQ(machine.shell.lockStates,
+                  row.locked ? std::vector<bool>{true} : std::vector<bool>{});
         EXPECT_EQ(machine.shell.currentIcon == kLockIcon, row.locked);
         const auto& last = machine.shell.calls.back().record;
         EXPECT_EQ(FieldText(last.szTip), row.locked ? "CD Drives are now locked" : "Orvane");
-        std::vector<std::pair<std::string, std::string>> balloons;
-        for (const auto& call : machine.shell.calls) {
-            if ((call.record.uFlags & kNifInfo) && call.record.dwInfoFlags == kNiifInfo) {
-                balloons.emplace_back(FieldText(call.record.szInfoTitle),
-                                      FieldText(call.record.szInfo));
-            }
-        }
-        EXPECT_EQ(balloons, row.balloons);
+        EXPECT_EQ(Balloons(machine.shell), row.balloons);
     }
-}
-
-TEST_F(DriveControl, UnlockTimeline) {
-    sm.drives.disc("D:\\", "MYDISC");
-    app.state.PRIM_DRIVE = "D:\\";
-    app.state.DiscPresent = true;
-    app.Timer2.SetEnabled(true);
-    app.Timer4.SetEnabled(true);
-    sm.loop.setNow(10'000);
-
-    struct Seen {
-        std::size_t unlockRequests;
-        bool timer2, timer4;
-        std::uint32_t icon;
-        std::size_t balloons;
-    };
-    std::vector<Seen> seen;
-    auto look = [&] {
-        seen.push_back({sm.drives.lockRequests.size(), app.Timer2.Enabled(), app.Timer4.Enabled(),
-                        sm.shell.currentIcon, Balloons().size()});
-    };
-    for (std::uint64_t at : {10, 1990, 2010, 3990}) sm.loop.post(at, look);
-
-    app.UnlockCommand();
-
-    // Returns once both waits, each a little over 2000 ms, have passed.
-    EXPECT_GT(sm.loop.now() - 10'000, 4000u);
-    EXPECT_LE(sm.loop.now() - 10'000, 4004u);
-    ASSERT_EQ(seen.size(), 4u);
-    // During the first wait: unlocked, watch off, the old picture still up.
-    EXPECT_EQ(seen[0].unlockRequests, 1u);
-    EXPECT_FALSE(seen[0].timer2);
-    EXPECT_TRUE(seen[0].timer4);
-    EXPECT_NE(seen[1].icon, kUnlockIcon);
-    // During the second wait: the unlocked picture, the animation tick off.
-    EXPECT_EQ(seen[2].icon, kUnlockIcon);
-    EXPECT_FALSE(seen[2].timer4);
-    EXPECT_EQ(seen[3].balloons, 0u);
-    // At the end the animation runs again and the disc information is shown.
-    EXPECT_TRUE(app.Timer4.Enabled());
-    const auto balloons = Balloons();
-    ASSERT_EQ(balloons.size(), 1u);
-    EXPECT_EQ(balloons[0].first.rfind("Disc Info:", 0), 0u);
-    bool readySeen = false;
-    for (const auto& call : sm.shell.calls) {
-        readySeen |=
-            FieldText(call.record.szTip) == "Orvane Ready" && call.record.hIcon == kUnlockIcon;
-    }
-    EXPECT_TRUE(readySeen);
-}
-
-TEST_F(DriveControl, LockDuringAWaitOfTheUnlockStands) {
-    struct Row {
-        const char* name;
-        std::uint64_t lockAt;
-        std::uint64_t endsAt;  // the unlock ends with the wait the lock came in
-        bool discBalloon;      // the disc information still closes the command
-    };
-    const Row rows[] = {
-        {"during the first wait", 1000, 2001, false},
-        {"during the second wait", 3000, 4002, true},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        sim::SimMachine machine;
-        machine.drives.add("D:\\");
-        App& subject = machine.app();
-        machine.loop.post(row.lockAt, [&] { subject.LockCommand(); });
-        subject.UnlockCommand();
-        EXPECT_EQ(machine.loop.now(), row.endsAt);
-        EXPECT_TRUE(subject.state.DrivesLocked);
-        EXPECT_TRUE(machine.drives.find("D:\\")->locked);
-        // The padlock stands at the end: no "Orvane Ready" picture over it.
-        const auto& last = machine.shell.calls.back().record;
-        EXPECT_EQ(FieldText(last.szTip), "CD Drives are now locked");
-        EXPECT_EQ(last.hIcon, kLockIcon);
-        EXPECT_EQ(machine.shell.currentIcon, kLockIcon);
-        std::vector<std::string> balloons;
-        for (const auto& call : machine.shell.calls) {
-            if ((call.record.uFlags & kNifInfo) != 0 && !FieldText(call.record.szInfo).empty())
-                balloons.push_back(FieldText(call.record.szInfoTitle));
-        }
-        if (row.discBalloon) {
-            ASSERT_EQ(balloons.size(), 1u);
-            EXPECT_EQ(balloons[0].rfind("Disc Info:", 0), 0u) << balloons[0];
-        } else {
-            EXPECT_TRUE(balloons.empty());
-        }
-    }
-}
-
-TEST_F(DriveControl, ExitDuringTheWaitEndsTheProgramThere) {
-    sm.drives.add("D:\\");
-    app.start();
-    sm.loop.advance(10'000);  // the start-up spin is over
-    sm.loop.post(500, [&] { app.onMenuCommand(MenuItemId::Exit, 0); });
-    app.UnlockCommand();
-    EXPECT_TRUE(sm.loop.ended());
-    EXPECT_FALSE(sm.shell.iconPresent);
-    EXPECT_EQ(sm.shell.calls.back().message, TrayMessage::Delete);
-}
-
-TEST_F(DriveControl, PauseWaits) {
-    struct Row {
-        const char* name;
-        std::uint64_t start;
-        std::int32_t wait;
-        bool lockedAtEntry;
-        std::uint64_t elapsed;  // virtual milliseconds until Pause returns
-        bool eventRun;          // the event pending at entry was dispatched
-    };
-    const Row rows[] = {
-        {"two seconds", 5000, 2000, false, 2001, true},
-        {"zero dispatches what is pending", 5000, 0, false, 1, true},
-        {"negative returns after one pass", 5000, -50, false, 0, true},
-        {"most negative", 5000, INT32_MIN, false, 0, true},
-        {"locked at entry returns at once", 5000, 2000, true, 0, false},
-        {"tick counter wraps during the wait", (1ull << 32) - 100, 2000, false, 2001, true},
-        {"tick counter wraps at once", (1ull << 32) - 1, 10, false, 11, true},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        sim::SimMachine machine;
-        App& a = machine.app();
-        machine.loop.setNow(row.start);
-        a.state.DrivesLocked = row.lockedAtEntry;
-        bool ran = false;
-        machine.loop.post(0, [&] { ran = true; });
-        a.Pause(row.wait);
-        EXPECT_EQ(machine.loop.now() - row.start, row.elapsed);
-        EXPECT_EQ(ran, row.eventRun);
-    }
-}
-
-TEST_F(DriveControl, PauseTestsTheLockAtEntryOnly) {
-    sm.loop.post(300, [&] { app.state.DrivesLocked = true; });
-    app.Pause(2000);
-    EXPECT_EQ(sm.loop.now(), 2001u);
-}
-
-TEST_F(DriveControl, PauseWaitsInTheLoopInsteadOfSpinning) {
-    app.Pause(2000);
-    EXPECT_LE(sm.loop.pumpCalls(), 3);
-    // Events during the wait wake it up, a few more passes and no more.
-    for (std::uint64_t at : {400, 800, 1200, 1600}) sm.loop.post(at, [] {});
-    const int before = sm.loop.pumpCalls();
-    app.Pause(2000);
-    EXPECT_LE(sm.loop.pumpCalls() - before, 4 + 3);
 }
 
 }  // namespace

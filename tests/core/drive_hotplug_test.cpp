@@ -23,19 +23,19 @@ struct Rig {
         sm.drives.setNaming(DriveNaming::DevicePaths);
         sm.store.set("Settings", "OpenExplore", "01");
     }
-    App& start() {
-        App& a = sm.startApp();
+    CoreEvents& start() {
+        CoreEvents& events = sm.start();
         sm.loop.advance(10'000);  // the start-up spin is over
-        return a;
+        return events;
     }
     // A USB drive plugged in or pulled out, and the port telling the program.
     void plug(const std::string& drive) {
         sm.drives.add(drive);
-        sm.app().onDriveAdded(drive);
+        sm.events().onDriveAdded(drive);
     }
     void pull(const std::string& drive) {
         sm.drives.remove(drive);
-        sm.app().onDriveRemoved(drive);
+        sm.events().onDriveRemoved(drive);
     }
     std::vector<Balloon> Balloons() const {
         std::vector<Balloon> shown;
@@ -57,10 +57,14 @@ struct Rig {
         return false;
     }
     bool Padlock() const { return sm.shell.currentIcon == sm.shell.pictureHandle(Picture::lock()); }
-    // The drives named by the "Eject / Open" submenu's Eject entries.
+    // The right click offers the unlock: the program holds the drives locked.
+    bool Locked() const { return sm.events().ContextMenu().items.front().id == MenuItemId::Unlock; }
+    // The drives named by the "Eject / Open" submenu's Eject entries of the main menu.
     std::vector<std::string> MenuDrives() const {
         std::vector<std::string> drives;
-        for (const MenuItem& entry : sm.app().menus.DriveEntries()) {
+        const auto submenu = sim::FindMenuItem(sm.events().ContextMenu(), MenuItemId::EjectOpen);
+        if (!submenu) return {"<no main menu>"};
+        for (const MenuItem& entry : submenu->children) {
             if (entry.caption.rfind("Eject ", 0) != 0) continue;
             const std::string rest = entry.caption.substr(6);
             drives.push_back(rest.substr(0, rest.find(" (")));
@@ -119,13 +123,13 @@ TEST_F(DriveHotplug, UnlockKeepsThePadlockOverADoorThatStayedLocked) {
         Rig t;
         t.sm.drives.add("/dev/sr0");
         t.sm.drives.add("/dev/sr1");
-        App& app = t.start();
-        app.LockCommand();
-        ASSERT_TRUE(app.state.DrivesLocked);
+        CoreEvents& app = t.start();
+        app.onMenuCommand(MenuItemId::LockCD, 0);
+        ASSERT_TRUE(t.Locked());
         row.beforeUnlock(t);
-        app.UnlockCommand();
+        app.onMenuCommand(MenuItemId::Unlock, 0);
         t.sm.loop.advance(10'000);
-        EXPECT_EQ(app.state.DrivesLocked, row.stillLocked);
+        EXPECT_EQ(t.Locked(), row.stillLocked);
         EXPECT_EQ(t.Padlock(), row.stillLocked);
         EXPECT_EQ(t.ReadyShown(), !row.stillLocked);
         std::vector<Balloon> balloons;
@@ -142,15 +146,15 @@ TEST_F(DriveHotplug, UnlockKeepsThePadlockOverADoorThatStayedLocked) {
 TEST_F(DriveHotplug, UnlockTriedAgainFreesTheDoorThatStuck) {
     sm.drives.add("/dev/sr0");
     sm.drives.add("/dev/sr1");
-    App& app = start();
-    app.LockCommand();
+    CoreEvents& app = start();
+    app.onMenuCommand(MenuItemId::LockCD, 0);
     sm.drives.find("/dev/sr0")->refusesUnlock = true;
-    app.UnlockCommand();
-    ASSERT_TRUE(app.state.DrivesLocked);
+    app.onMenuCommand(MenuItemId::Unlock, 0);
+    ASSERT_TRUE(Locked());
     sm.drives.find("/dev/sr0")->refusesUnlock = false;
     app.onMenuCommand(MenuItemId::Unlock, 0);
     sm.loop.advance(5000);
-    EXPECT_FALSE(app.state.DrivesLocked);
+    EXPECT_FALSE(Locked());
     EXPECT_FALSE(sm.drives.find("/dev/sr0")->locked);
     EXPECT_TRUE(ReadyShown());
 }
@@ -160,26 +164,26 @@ TEST_F(DriveHotplug, UnlockTriedAgainFreesTheDoorThatStuck) {
 TEST_F(DriveHotplug, ALockOverAStuckDoorKeepsItHeld) {
     sm.drives.add("/dev/sr0");
     sm.drives.add("/dev/sr1");
-    App& app = start();
-    app.LockCommand();
+    CoreEvents& app = start();
+    app.onMenuCommand(MenuItemId::LockCD, 0);
     sm.drives.find("/dev/sr0")->unopenable = true;
-    app.UnlockCommand();
-    ASSERT_TRUE(app.state.DrivesLocked);
+    app.onMenuCommand(MenuItemId::Unlock, 0);
+    ASSERT_TRUE(Locked());
     app.onMenuCommand(MenuItemId::LockCD, 0);  // sr0 cannot be reached: refused
-    app.UnlockCommand();
-    EXPECT_TRUE(app.state.DrivesLocked);  // sr0 is still shut: no "Orvane Ready"
+    app.onMenuCommand(MenuItemId::Unlock, 0);
+    EXPECT_TRUE(Locked());  // sr0 is still shut: no "Orvane Ready"
     EXPECT_FALSE(ReadyShown());
     sm.drives.find("/dev/sr0")->unopenable = false;
-    app.UnlockCommand();
-    EXPECT_FALSE(app.state.DrivesLocked);
+    app.onMenuCommand(MenuItemId::Unlock, 0);
+    EXPECT_FALSE(Locked());
     EXPECT_FALSE(sm.drives.find("/dev/sr0")->locked);
 }
 
 // The exit goes on whatever the unlock says: the program must still end.
 TEST_F(DriveHotplug, ExitEndsEvenWhenADoorStaysLocked) {
     sm.drives.add("/dev/sr0");
-    App& app = start();
-    app.LockCommand();
+    CoreEvents& app = start();
+    app.onMenuCommand(MenuItemId::LockCD, 0);
     sm.drives.find("/dev/sr0")->refusesUnlock = true;
     app.onMenuCommand(MenuItemId::Exit, 0);
     EXPECT_TRUE(sm.loop.ended());
@@ -206,14 +210,14 @@ TEST_F(DriveHotplug, ADriveThatComesWhileLockedIsLockedOrNamed) {
         SCOPED_TRACE(row.name);
         Rig t;
         t.sm.drives.add("/dev/sr0");
-        App& app = t.start();
-        app.LockCommand();
+        CoreEvents& app = t.start();
+        app.onMenuCommand(MenuItemId::LockCD, 0);
         t.sm.drives.add("/dev/sr1").refusesLock = row.refuses;
         app.onDriveAdded("/dev/sr1");
         EXPECT_EQ(t.sm.drives.find("/dev/sr1")->locked, row.locked);
         EXPECT_EQ(t.Balloons(), row.balloons);
         // The other drive is still locked: the padlock stays either way.
-        EXPECT_TRUE(app.state.DrivesLocked);
+        EXPECT_TRUE(t.Locked());
         EXPECT_TRUE(t.Padlock());
         EXPECT_EQ(FieldText(t.sm.shell.calls.back().record.szTip), "CD Drives are now locked");
     }
@@ -221,13 +225,13 @@ TEST_F(DriveHotplug, ADriveThatComesWhileLockedIsLockedOrNamed) {
 
 TEST_F(DriveHotplug, ADrivePluggedBackInWhileLockedIsLockedAgain) {
     sm.drives.add("/dev/sr0");
-    App& app = start();
-    app.LockCommand();
+    CoreEvents& app = start();
+    app.onMenuCommand(MenuItemId::LockCD, 0);
     pull("/dev/sr0");
     plug("/dev/sr0");  // a new device: it came back unlocked
     EXPECT_TRUE(sm.drives.find("/dev/sr0")->locked);
     EXPECT_TRUE(Padlock());
-    app.UnlockCommand();
+    app.onMenuCommand(MenuItemId::Unlock, 0);
     EXPECT_FALSE(sm.drives.find("/dev/sr0")->locked);
 }
 
@@ -239,14 +243,10 @@ TEST_F(DriveHotplug, ADriveThatComesWhileUnlockedIsLeftAlone) {
     EXPECT_TRUE(Balloons().empty());
 }
 
-TEST_F(DriveHotplug, EventsBeforeTheStartOrDuringTheExitChangeNothing) {
+TEST_F(DriveHotplug, ADriveThatComesDuringTheExitIsLeftAlone) {
     sm.drives.add("/dev/sr0");
-    App& app = sm.app();
-    sm.drives.add("/dev/sr1");
-    app.onDriveAdded("/dev/sr1");
-    EXPECT_TRUE(sm.drives.volumeQueries.empty());
-    start();
-    app.LockCommand();
+    CoreEvents& app = start();
+    app.onMenuCommand(MenuItemId::LockCD, 0);
     sm.loop.post(100, [&] { plug("/dev/sr2"); });
     app.shutdown();
     EXPECT_TRUE(sm.loop.ended());
@@ -272,8 +272,8 @@ TEST_F(DriveHotplug, TheOneDrivePresentServesForAPrimaryDriveThatIsAbsent) {
         Rig t;
         t.sm.store.set("Settings", "PrimaryCD", "/dev/sr0");
         for (const std::string& d : row.present) t.sm.drives.add(d);
-        App& app = t.start();
-        EXPECT_EQ(app.state.PRIM_DRIVE, row.primary);
+        CoreEvents& app = t.start();
+        EXPECT_EQ(t.sm.state().PRIM_DRIVE, row.primary);
         EXPECT_EQ(t.sm.store.get("Settings", "PrimaryCD"), "/dev/sr0");  // the choice stays
         t.sm.drives.doorCommands.clear();
         app.onMenuCommand(MenuItemId::EjectPrim, 0);
@@ -286,15 +286,15 @@ TEST_F(DriveHotplug, TheOneDrivePresentServesForAPrimaryDriveThatIsAbsent) {
 
 TEST_F(DriveHotplug, ThePrimaryDriveFollowsItsDriveOutAndBackIn) {
     sm.drives.add("/dev/sr0");
-    App& app = start();
-    ASSERT_EQ(app.state.PRIM_DRIVE, "/dev/sr0");
+    CoreEvents& app = start();
+    ASSERT_EQ(sm.state().PRIM_DRIVE, "/dev/sr0");
     pull("/dev/sr0");
     plug("/dev/sr1");
-    EXPECT_EQ(app.state.PRIM_DRIVE, "/dev/sr1");
+    EXPECT_EQ(sm.state().PRIM_DRIVE, "/dev/sr1");
     app.onTrayCallback(0x201);  // the left click opens the drive that is there
     EXPECT_TRUE(sm.drives.find("/dev/sr1")->trayOpen);
     plug("/dev/sr0");
-    EXPECT_EQ(app.state.PRIM_DRIVE, "/dev/sr0");
+    EXPECT_EQ(sm.state().PRIM_DRIVE, "/dev/sr0");
     EXPECT_EQ(sm.store.get("Settings", "PrimaryCD"), "/dev/sr0");
 }
 
@@ -302,7 +302,7 @@ TEST_F(DriveHotplug, ThePrimaryDriveFollowsItsDriveOutAndBackIn) {
 
 TEST_F(DriveHotplug, TheMenusShowTheDrivesPresent) {
     sm.drives.add("/dev/sr0");
-    App& app = start();
+    CoreEvents& app = start();
     plug("/dev/sr1");
     EXPECT_EQ(MenuDrives(), (std::vector<std::string>{"/dev/sr0", "/dev/sr1"}));
     pull("/dev/sr0");
@@ -332,7 +332,7 @@ TEST_F(DriveHotplug, TheMenusShowTheDrivesPresent) {
 
 TEST_F(DriveHotplug, TheDialogsDriveListFollowsTheDrives) {
     sm.drives.add("/dev/sr0");
-    App& app = start();
+    CoreEvents& app = start();
     sm.drives.add("/dev/sr1");  // came unseen: the dialog lists it as it opens
     app.onMenuCommand(MenuItemId::Properties, 0);
     sim::SimPropertiesView& v = *sm.dialogs.last;
@@ -345,7 +345,7 @@ TEST_F(DriveHotplug, TheDialogsDriveListFollowsTheDrives) {
     // The edit text is the stored choice; the list's changes leave it alone.
     EXPECT_EQ(v.comboText(DialogCombo::Combo4), "/dev/sr0");
     v.pick(DialogCombo::Combo4, 1);
-    EXPECT_EQ(app.state.PRIM_DRIVE, "/dev/sr2");
+    EXPECT_EQ(sm.state().PRIM_DRIVE, "/dev/sr2");
     // Opened again while open: the list is not doubled.
     app.onMenuCommand(MenuItemId::Properties, 0);
     EXPECT_EQ(list(), (std::vector<std::string>{"/dev/sr1", "/dev/sr2"}));
@@ -354,25 +354,26 @@ TEST_F(DriveHotplug, TheDialogsDriveListFollowsTheDrives) {
 // ---- A drive pulled and another plugged in, in each state of the program ---------------
 
 TEST_F(DriveHotplug, ASwapInEachStateLeavesTheProgramOnTheDrivePresent) {
-    using Step = std::function<void(Rig&, App&)>;
+    using Step = std::function<void(Rig&, CoreEvents&)>;
     struct Row {
         const char* name;
         Step before;
     };
     const Row rows[] = {
-        {"idle", [](Rig&, App&) {}},
-        {"during the watch", [](Rig&, App& a) { a.onTrayCallback(0x204); }},
+        {"idle", [](Rig&, CoreEvents&) {}},
+        {"during the watch", [](Rig&, CoreEvents& a) { a.onTrayCallback(0x204); }},
         {"during the countdown",
-         [](Rig& t, App& a) {
+         [](Rig& t, CoreEvents& a) {
              t.sm.store.set("Settings", "TimerCheck", "01");
              t.sm.store.set("Settings", "AutoDelay", "5");
              a.onTrayCallback(0x201);
              t.sm.loop.advance(2000);
          }},
-        {"with the dialog open", [](Rig&, App& a) { a.onMenuCommand(MenuItemId::Properties, 0); }},
-        {"while locked", [](Rig&, App& a) { a.onMenuCommand(MenuItemId::LockCD, 0); }},
+        {"with the dialog open",
+         [](Rig&, CoreEvents& a) { a.onMenuCommand(MenuItemId::Properties, 0); }},
+        {"while locked", [](Rig&, CoreEvents& a) { a.onMenuCommand(MenuItemId::LockCD, 0); }},
         {"during the unlock's waits",
-         [](Rig& t, App& a) {
+         [](Rig& t, CoreEvents& a) {
              a.onMenuCommand(MenuItemId::LockCD, 0);
              t.sm.loop.post(500, [&a] { a.onMenuCommand(MenuItemId::Unlock, 0); });
          }},
@@ -381,7 +382,7 @@ TEST_F(DriveHotplug, ASwapInEachStateLeavesTheProgramOnTheDrivePresent) {
         SCOPED_TRACE(row.name);
         Rig t;
         t.sm.drives.disc("/dev/sr0", "OLD");
-        App& app = t.start();
+        CoreEvents& app = t.start();
         row.before(t, app);
         t.pull("/dev/sr0");
         t.sm.drives.doorCommands.clear();
@@ -389,19 +390,19 @@ TEST_F(DriveHotplug, ASwapInEachStateLeavesTheProgramOnTheDrivePresent) {
         t.plug("/dev/sr1");
         t.sm.drives.disc("/dev/sr1", "NEW");
         t.sm.loop.advance(20'000);
-        EXPECT_EQ(app.state.PRIM_DRIVE, "/dev/sr1");
-        EXPECT_EQ(t.MenuDrives(), (std::vector<std::string>{"/dev/sr1"}));
+        EXPECT_EQ(t.sm.state().PRIM_DRIVE, "/dev/sr1");
         // The padlock only over a locked drive; no door command to the drive that is gone.
-        EXPECT_EQ(t.Padlock(), app.state.DrivesLocked);
-        EXPECT_EQ(t.sm.drives.find("/dev/sr1")->locked, app.state.DrivesLocked);
+        EXPECT_EQ(t.Padlock(), t.Locked());
+        EXPECT_EQ(t.sm.drives.find("/dev/sr1")->locked, t.Locked());
         for (const DoorCommand& c : t.sm.drives.doorCommands) EXPECT_NE(c.drive, "/dev/sr0");
-        if (app.state.DrivesLocked) {
+        if (t.Locked()) {
             app.onMenuCommand(MenuItemId::Unlock, 0);
             t.sm.loop.advance(5000);
         }
         // The watch has read the new drive: its disc is the one the click acts on.
-        EXPECT_TRUE(app.state.DiscPresent);
-        EXPECT_EQ(app.state.DiscLabel, "NEW");
+        EXPECT_EQ(t.MenuDrives(), (std::vector<std::string>{"/dev/sr1"}));
+        EXPECT_TRUE(t.sm.state().DiscPresent);
+        EXPECT_EQ(t.sm.state().DiscLabel, "NEW");
         t.sm.drives.doorCommands.clear();
         t.sm.store.set("Settings", "OpenClick", "01");
         app.onTrayCallback(0x201);

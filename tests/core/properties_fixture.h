@@ -31,21 +31,37 @@ protected:
     void store(const std::vector<Stored>& values) {
         for (const Stored& s : values) sm.store.set(s.section, s.key, s.value);
     }
-    App& start() {
-        app = &sm.startApp();
-        return *app;
+    // Starts the program as a user's machine does and lets its start-up spin end.
+    CoreEvents& start() {
+        events = &sm.start();
+        sm.settle();
+        return *events;
     }
     // The tray menu's Properties command, as the user chooses it.
     SimPropertiesView& open() {
-        app->onMenuCommand(MenuItemId::Properties, 0);
+        sm.choose(MenuItemId::Properties);
         return *sm.dialogs.last;
+    }
+    // Whether the tray menu shows the entry now.
+    bool menuShows(MenuItemId id) const {
+        const auto item = sim::FindMenuItem(events->ContextMenu(), id);
+        return item && item->visible;
+    }
+    // How often the disc on the icon turns in half a second of a spin run the right click
+    // starts, with no disc in the drives: only while the dialog is open does it turn then,
+    // so that a chosen colour or speed shows.
+    int turnsWithoutDisc() {
+        const int before = sm.shell.frameUpdates();
+        sm.rightClick();
+        sm.loop.advance(500);
+        return sm.shell.frameUpdates() - before;
     }
     std::string stored(const char* key, const char* section = "Settings") const {
         return sm.store.get(section, key).value_or("<missing>");
     }
 
     sim::SimMachine sm;
-    App* app = nullptr;
+    CoreEvents* events = nullptr;
 };
 
 // What the dialog shows and what its load put into the main window, on one line.

@@ -19,12 +19,16 @@ struct LoadCase {
 class PropertiesLoad : public PropertiesTest, public ::testing::WithParamInterface<LoadCase> {};
 
 TEST_P(PropertiesLoad, ShowsTheStoredSettings) {
+    // The load decides the exit's eject afresh: the start turns it on to see it switched
+    // off, then the store holds the row's values alone.
     store(GetParam().values);
+    sm.store.set("Settings", "EjectOnShutdown", "01");
     start();
+    ASSERT_TRUE(sm.state().EjectOnShutdown);
+    sm.store.erase("Settings", "EjectOnShutdown");
+    store(GetParam().values);
     sm.store.failingReads = GetParam().failingReads;
-    // The load decides this flag afresh; start it on to see it switched off.
-    app->state.EjectOnShutdown = true;
-    EXPECT_EQ(Describe(open(), app->state), GetParam().shown);
+    EXPECT_EQ(Describe(open(), sm.state()), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,26 +150,40 @@ TEST_F(PropertiesTest, AutoDelayNeverWrittenLeavesText1EmptyAndDisabled) {
     EXPECT_FALSE(v.text1Enabled());
     EXPECT_FALSE(v.isChecked(DialogCheck::Check1));
     EXPECT_TRUE(v.shown);
-    EXPECT_TRUE(app->OverRideSPOOL());
+    EXPECT_GT(turnsWithoutDisc(), 0) << "the dialog turns the disc to show its choices";
     EXPECT_EQ(v.comboText(DialogCombo::Combo4), "D:\\");  // "PrimaryCD" as start-up stored it
 }
 
-TEST_F(PropertiesTest, StoredSpeedAndColourPreviewAndAreWrittenBackUnchanged) {
-    store({{"Settings", "Speed", "20"}, {"Settings", "CDColour", "2"}});
+// The dialog opens on a store changed since the start (by hand, or by another copy): its
+// speed and colour show at once, in a fresh spin run whether or not one was under way.
+struct PreviewCase {
+    const char* name;
+    bool spinning;  // a spin run is under way as the dialog opens
+};
+
+class PropertiesPreview : public PropertiesTest,
+                          public ::testing::WithParamInterface<PreviewCase> {};
+
+TEST_P(PropertiesPreview, StoredSpeedAndColourPreviewAndAreWrittenBackUnchanged) {
+    store({{"Settings", "Speed", "75"}, {"Settings", "CDColour", "0"}});
     start();
-    app->state.Set_Speed = 0;
-    app->state.Change_Colour = 0;
-    app->state.j = 7;
-    app->Timer4.SetEnabled(false);
+    if (GetParam().spinning) {
+        sm.rightClick();
+        sm.loop.advance(7 * 65);
+        ASSERT_GT(sm.state().j, 0);
+    } else {
+        ASSERT_FALSE(sm.loop.timerEnabled(TimerId::Timer4));
+    }
+    store({{"Settings", "Speed", "20"}, {"Settings", "CDColour", "2"}});
     sm.store.writes.clear();
 
     SimPropertiesView& v = open();
 
     EXPECT_EQ(v.selectedText(DialogCombo::Combo3), "Fast");
     EXPECT_EQ(v.selectedText(DialogCombo::Combo2), "Bronze");
-    EXPECT_EQ(app->state.Set_Speed, 2);
-    EXPECT_EQ(app->state.Change_Colour, 2);
-    EXPECT_EQ(app->state.j, 0);
+    EXPECT_EQ(sm.state().Set_Speed, 2);
+    EXPECT_EQ(sm.state().Change_Colour, 2);
+    EXPECT_EQ(sm.state().j, 0);
     EXPECT_TRUE(sm.loop.timerEnabled(TimerId::Timer4));
     ASSERT_EQ(sm.store.writes.size(), 2u);
     EXPECT_EQ(sm.store.writes[0].key, "Speed");
@@ -174,13 +192,18 @@ TEST_F(PropertiesTest, StoredSpeedAndColourPreviewAndAreWrittenBackUnchanged) {
     EXPECT_EQ(sm.store.writes[1].value, "2");
 }
 
+INSTANTIATE_TEST_SUITE_P(Cases, PropertiesPreview,
+                         ::testing::Values(PreviewCase{"DuringASpinRun", true},
+                                           PreviewCase{"WhileTheIconRests", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PropertiesTest, EjectAtExitTickedAtOkTakesEffectAtTheNextOpening) {
     start();
     open().clickCheck(DialogCheck::Check5);
     sm.dialogs.last->pressOk();
-    EXPECT_FALSE(app->state.EjectOnShutdown);
+    EXPECT_FALSE(sm.state().EjectOnShutdown);
     open();
-    EXPECT_TRUE(app->state.EjectOnShutdown);
+    EXPECT_TRUE(sm.state().EjectOnShutdown);
 }
 
 TEST_F(PropertiesTest, OpeningTwiceListsEachDriveOnce) {

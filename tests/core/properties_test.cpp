@@ -21,7 +21,9 @@ TEST_P(PropertiesPick, ColourAndSpeedAreStoredAtOnce) {
     start();
     SimPropertiesView& v = open();
     sm.store.writes.clear();
-    app->state.j = 9;
+    sm.rightClick();  // a spin run of the icon is under way
+    sm.loop.advance(9 * 65);
+    ASSERT_GT(sm.state().j, 0);
     v.pick(GetParam().combo, GetParam().index);
     v.leave(GetParam().combo);
     if (GetParam().value == nullptr) {
@@ -29,11 +31,11 @@ TEST_P(PropertiesPick, ColourAndSpeedAreStoredAtOnce) {
         return;
     }
     EXPECT_EQ(stored(GetParam().key), GetParam().value);
-    EXPECT_EQ(app->state.j, 0);  // a full-length preview run
+    EXPECT_EQ(sm.state().j, 0);  // a full-length preview run
     EXPECT_TRUE(sm.loop.timerEnabled(TimerId::Timer4));
     const int index = GetParam().index;
     EXPECT_EQ(
-        GetParam().combo == DialogCombo::Combo2 ? app->state.Change_Colour : app->state.Set_Speed,
+        GetParam().combo == DialogCombo::Combo2 ? sm.state().Change_Colour : sm.state().Set_Speed,
         index);
 }
 
@@ -172,24 +174,26 @@ TEST_F(PropertiesTest, EnterWithTheFocusOutsideTheListsStoresOnlyOkSettings) {
 struct DelayCase {
     const char* name;
     const char* typed;
-    std::int32_t seconds;  // Sec2CloseTray afterwards; it was 9
+    std::int32_t seconds;  // Sec2CloseTray afterwards; the eject before set it to 9
 };
 
 class PropertiesOkWithCheck1 : public PropertiesTest,
                                public ::testing::WithParamInterface<DelayCase> {};
 
 TEST_P(PropertiesOkWithCheck1, StoresTheTextAsTypedAndArmsTheCountdown) {
-    store({{"Settings", "TimerCheck", "01"}, {"Settings", "AutoDelay", "5"}});
+    store({{"Settings", "TimerCheck", "01"}, {"Settings", "AutoDelay", "9"}});
     start();
+    sm.choose(MenuItemId::EjectPrim);  // the tray opens and the countdown runs
+    sm.loop.advance(4000);
+    ASSERT_EQ(sm.state().Sec2CloseTray, 9);
+    ASSERT_EQ(sm.state().iCountSecs, 4);
     SimPropertiesView& v = open();
-    app->state.Sec2CloseTray = 9;
-    app->state.iCountSecs = 4;
     v.type(GetParam().typed);
     v.pressOk();
     EXPECT_EQ(stored("TimerCheck"), "01");
     EXPECT_EQ(stored("AutoDelay"), GetParam().typed);
-    EXPECT_EQ(app->state.Sec2CloseTray, GetParam().seconds);
-    EXPECT_EQ(app->state.iCountSecs, 0);
+    EXPECT_EQ(sm.state().Sec2CloseTray, GetParam().seconds);
+    EXPECT_EQ(sm.state().iCountSecs, 0);
     EXPECT_TRUE(sm.loop.timerEnabled(TimerId::Timer3));
     EXPECT_TRUE(sm.loop.timerEnabled(TimerId::Timer2));
     EXPECT_TRUE(v.closed);
@@ -204,8 +208,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PropertiesOkWithCheck1,
 TEST_F(PropertiesTest, OkWithCheck1ClearStopsTheCountdownAndKeepsAutoDelay) {
     store({{"Settings", "TimerCheck", "01"}, {"Settings", "AutoDelay", "7"}});
     start();
+    sm.choose(MenuItemId::EjectPrim);  // a countdown is running
+    ASSERT_TRUE(sm.loop.timerEnabled(TimerId::Timer3));
     SimPropertiesView& v = open();
-    app->Timer3.SetEnabled(true);  // a countdown is running
     v.clickCheck(DialogCheck::Check1);
     EXPECT_FALSE(v.text1Enabled());
     v.type("30");
@@ -225,8 +230,8 @@ TEST_F(PropertiesTest, OkWritesTheRunValueByCheck2) {
     EXPECT_EQ(sm.startup.saves[0].root, kHkeyCurrentUser);
     EXPECT_EQ(sm.startup.saves[0].keyPath, "Software\\Microsoft\\Windows\\CurrentVersion\\Run");
     EXPECT_EQ(sm.startup.saves[0].valueName, "Orvane");
-    EXPECT_EQ(sm.startup.saves[0].data, app->ProgramPath());
-    EXPECT_NE(sm.startup.saves[0].data.find("Orvane\\orvane.exe"), std::string::npos);
+    // Quoted: the folder holds a blank.
+    EXPECT_EQ(sm.startup.saves[0].data, "\"C:\\Program Files\\Orvane\\orvane.exe\"");
     EXPECT_EQ(stored("LoadStartup"), "01");
 
     SimPropertiesView& v = open();  // reopened after OK: a new dialog
@@ -256,9 +261,9 @@ TEST_P(PropertiesOkFlags, TickedBoxIsStoredOnAndTheOthersOff) {
     }
     // Only the mouse-over close applies at once; the exit eject and the start-up balloon
     // follow the store at the next load or start.
-    EXPECT_EQ(app->state.AutoCloseMouse, GetParam().box == DialogCheck::Check3);
-    EXPECT_FALSE(app->state.EjectOnShutdown);
-    EXPECT_FALSE(app->state.POPStartup);
+    EXPECT_EQ(sm.state().AutoCloseMouse, GetParam().box == DialogCheck::Check3);
+    EXPECT_FALSE(sm.state().EjectOnShutdown);
+    EXPECT_FALSE(sm.state().POPStartup);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -282,17 +287,17 @@ class PropertiesHideItems : public PropertiesTest,
 TEST_P(PropertiesHideItems, ClickedTwiceHidesThenShowsTheTrayEntry) {
     start();
     SimPropertiesView& v = open();
-    ASSERT_TRUE(app->menus.Visible(GetParam().entry));
+    ASSERT_TRUE(menuShows(GetParam().entry));
 
     v.chooseHideItem(GetParam().item);
     EXPECT_EQ(stored(GetParam().key, "HideMenu"), "1");
     EXPECT_TRUE(v.hideItemChecked(GetParam().item));
-    EXPECT_FALSE(app->menus.Visible(GetParam().entry));
+    EXPECT_FALSE(menuShows(GetParam().entry));
 
     v.chooseHideItem(GetParam().item);
     EXPECT_EQ(stored(GetParam().key, "HideMenu"), "00");
     EXPECT_FALSE(v.hideItemChecked(GetParam().item));
-    EXPECT_TRUE(app->menus.Visible(GetParam().entry));
+    EXPECT_TRUE(menuShows(GetParam().entry));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -312,26 +317,26 @@ TEST_F(PropertiesTest, CloseButtonDiscardsTicksAndText) {
     sm.startup.saves.clear();
     SimPropertiesView& v = open();
     sm.store.writes.clear();
-    app->Timer4.SetEnabled(false);
     v.clickCheck(DialogCheck::Check2);
     v.clickCheck(DialogCheck::Check1);
     v.type("30");
+    ASSERT_FALSE(sm.loop.timerEnabled(TimerId::Timer4));  // the icon rests
     v.pressClose();
     EXPECT_TRUE(sm.startup.saves.empty());
     EXPECT_TRUE(sm.store.writes.empty());
     EXPECT_EQ(stored("LoadStartup"), "01");
     EXPECT_TRUE(v.closed);
-    EXPECT_FALSE(app->OverRideSPOOL());
     EXPECT_TRUE(sm.loop.timerEnabled(TimerId::Timer4));  // the icon shows the drives again
+    EXPECT_EQ(turnsWithoutDisc(), 0);                    // and no longer turns for the dialog
 }
 
 TEST_F(PropertiesTest, ClosingTheDialogAppliesTheStoredHideFlagsToTheMenu) {
     start();
     SimPropertiesView& v = open();
-    ASSERT_TRUE(app->menus.Visible(MenuItemId::LockCD));
+    ASSERT_TRUE(menuShows(MenuItemId::LockCD));
     sm.store.set("HideMenu", "HideLockMenu", "1");  // the file edited while the dialog is open
     v.pressClose();
-    EXPECT_FALSE(app->menus.Visible(MenuItemId::LockCD));
+    EXPECT_FALSE(menuShows(MenuItemId::LockCD));
 }
 
 TEST_F(PropertiesTest, AnUnloadedDialogIgnoresLateEvents) {
@@ -348,7 +353,9 @@ TEST_F(PropertiesTest, AnUnloadedDialogIgnoresLateEvents) {
     v.pressClose();
     EXPECT_TRUE(sm.store.writes.empty());
     EXPECT_TRUE(sm.startup.saves.empty());
-    EXPECT_EQ(app->state.PRIM_DRIVE, "D:\\");
+    sm.choose(MenuItemId::EjectPrim);
+    ASSERT_FALSE(sm.drives.doorCommands.empty());
+    EXPECT_EQ(sm.drives.doorCommands.back().drive, "D:\\");  // the primary drive as it was
 }
 
 TEST_F(PropertiesTest, PickingADriveMakesItThePrimaryDriveAtOnce) {
@@ -356,9 +363,11 @@ TEST_F(PropertiesTest, PickingADriveMakesItThePrimaryDriveAtOnce) {
     SimPropertiesView& v = open();
     v.pick(DialogCombo::Combo4, 1);
     EXPECT_EQ(stored("PrimaryCD"), "E:\\");
-    EXPECT_EQ(app->state.PRIM_DRIVE, "E:\\");
     v.pressClose();  // kept: written at once
     EXPECT_EQ(stored("PrimaryCD"), "E:\\");
+    sm.choose(MenuItemId::EjectPrim);  // the tray menu's eject now opens E:
+    ASSERT_FALSE(sm.drives.doorCommands.empty());
+    EXPECT_EQ(sm.drives.doorCommands.back().drive, "E:\\");
 }
 
 TEST_F(PropertiesTest, MoreButtonPopsTheMenuAboveItself) {
@@ -382,9 +391,9 @@ TEST_F(PropertiesTest, CheckForUpdatesOpensTheProductPage) {
 TEST_F(PropertiesTest, ExitWhileTheDialogIsOpenUnloadsIt) {
     start();
     SimPropertiesView& v = open();
-    app->shutdown();
+    events->shutdown();
     EXPECT_TRUE(v.closed);
-    EXPECT_FALSE(app->OverRideSPOOL());
+    EXPECT_TRUE(sm.loop.ended());
 }
 
 }  // namespace
