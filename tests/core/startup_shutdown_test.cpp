@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,55 +51,56 @@ TEST_F(Lifecycle, OnlyTimer6RunsAfterStartUp) {
 
 // A port connects to the core's events before it starts it: whatever arrives in between is
 // not acted on, and the start that follows is an ordinary one.
-TEST_F(Lifecycle, EventsBeforeTheStartAreIgnored) {
-    struct Row {
-        const char* name;
-        std::function<void(CoreEvents&)> event;
-        std::vector<CommandOutcome> answers;  // what a sender is told
-    };
+enum class Early { Command, MenuAboutToShow, LeftClick, MenuCommand, DriveAdded, TrayOpened, End };
+
+struct EarlyCase {
+    const char* name;
+    Early event;
+};
+
+class EventBeforeTheStart : public Lifecycle, public testing::WithParamInterface<EarlyCase> {};
+
+TEST_P(EventBeforeTheStart, IsIgnoredAndTheStartIsOrdinary) {
+    sm.drives.add("D:\\");
+    sm.drives.add("E:\\");
+    sm.store.set("Settings", "OpenExplore", "01");
+    sm.store.set("Settings", "AutoCD", "01");
+    CoreEvents& core = connect();
     std::vector<CommandOutcome> answers;
-    const Row rows[] = {
-        {"a command from another process",
-         [&](CoreEvents& core) {
-             core.onCommand({CommandName::Eject, ""},
-                            [&](CommandOutcome o) { answers.push_back(o); });
-         },
-         {CommandOutcome::NotStarted}},
-        {"the desktop asks for the menu",
-         [](CoreEvents& core) { EXPECT_FALSE(core.onMenuAboutToShow().items.empty()); },
-         {}},
-        {"a left click", [](CoreEvents& core) { core.onTrayCallback(0x0201); }, {}},
-        {"a menu command",
-         [](CoreEvents& core) { core.onMenuCommand(MenuItemId::EjectPrim, 0); },
-         {}},
-        {"a drive plugged in", [](CoreEvents& core) { core.onDriveAdded("E:\\"); }, {}},
-        {"a tray opened late", [](CoreEvents& core) { core.onTrayOpened("D:\\"); }, {}},
-        {"the session ends", [](CoreEvents& core) { core.shutdown(); }, {}},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        end();
-        journal.clear();
-        answers.clear();
-        sm.drives.drives.clear();
-        sm.drives.doorCommands.clear();
-        sm.drives.add("D:\\");
-        sm.drives.add("E:\\");
-        sm.store.values.clear();
-        sm.store.set("Settings", "OpenExplore", "01");
-        sm.store.set("Settings", "AutoCD", "01");
-        row.event(connect());
-        EXPECT_EQ(journal, Journal{}) << "nothing read, written, listed or shown";
-        EXPECT_EQ(answers, row.answers);
-        start();
-        EXPECT_FALSE(sm.loop.ended());
-        EXPECT_TRUE(sm.shell.iconPresent);
-        EXPECT_TRUE(sm.drives.doorCommands.empty());
-        for (TimerId id : {TimerId::Timer2, TimerId::Timer3, TimerId::Timer4}) {
-            EXPECT_FALSE(sm.loop.timerEnabled(id)) << static_cast<int>(id);
-        }
+    switch (GetParam().event) {
+        case Early::Command:
+            core.onCommand({CommandName::Eject, ""},
+                           [&](CommandOutcome o) { answers.push_back(o); });
+            break;
+        case Early::MenuAboutToShow: EXPECT_FALSE(core.onMenuAboutToShow().items.empty()); break;
+        case Early::LeftClick: core.onTrayCallback(0x0201); break;
+        case Early::MenuCommand: core.onMenuCommand(MenuItemId::EjectPrim, 0); break;
+        case Early::DriveAdded: core.onDriveAdded("E:\\"); break;
+        case Early::TrayOpened: core.onTrayOpened("D:\\"); break;
+        case Early::End: core.shutdown(); break;
+    }
+    EXPECT_EQ(journal, Journal{}) << "nothing read, written, listed or shown";
+    EXPECT_EQ(answers, GetParam().event == Early::Command ? std::vector{CommandOutcome::NotStarted}
+                                                          : std::vector<CommandOutcome>{});
+    start();
+    EXPECT_FALSE(sm.loop.ended());
+    EXPECT_TRUE(sm.shell.iconPresent);
+    EXPECT_TRUE(sm.drives.doorCommands.empty());
+    for (TimerId id : {TimerId::Timer2, TimerId::Timer3, TimerId::Timer4}) {
+        EXPECT_FALSE(sm.loop.timerEnabled(id)) << static_cast<int>(id);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Events, EventBeforeTheStart,
+                         testing::Values(EarlyCase{"ACommandFromAnotherProcess", Early::Command},
+                                         EarlyCase{"TheDesktopAsksForTheMenu",
+                                                   Early::MenuAboutToShow},
+                                         EarlyCase{"ALeftClick", Early::LeftClick},
+                                         EarlyCase{"AMenuCommand", Early::MenuCommand},
+                                         EarlyCase{"ADrivePluggedIn", Early::DriveAdded},
+                                         EarlyCase{"ATrayOpenedLate", Early::TrayOpened},
+                                         EarlyCase{"TheSessionEnds", Early::End}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Lifecycle, ColourOutsideTheSetsAddsTheIconWithoutPicture) {
     sm.store.set("Settings", "OpenExplore", "01");
