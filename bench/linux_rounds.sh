@@ -113,7 +113,8 @@ vol=$("$TOOLS/volume_read" /dev/sr0 20000)
 record L.volume_us.ours "$(value_of volume_query_us "$vol")"
 record L.listing_us.ours "$(value_of drive_listing_us "$vol")"
 VOLUME_NOTE=$(head -n1 <<<"$vol")
-# pause_cost needs the simulated machine, which only a build with the tests has.
+# pause_cost needs the simulated machine, which only a build with the tests has. It times each
+# of the unlock's two waits, chosen from the menu, on the port's own event loop.
 if [ -x "$TOOLS/pause_cost" ]; then
     while read -r pause; do
         record L.pause_cpu.ours "$(value_of pause_cpu_ms "$pause")"

@@ -82,8 +82,8 @@ print_report() {
         row "exit (SIGTERM): CPU, first 4000 ms (waits)" L.exit_waits_cpu.ours "" 1 2 "<=40"
         row "exit (SIGTERM): CPU to the end (ms)" L.exit_cpu.ours "" 1 2 "<=40"
         row "exit (SIGTERM): wall time (ms)" L.exit_wall.ours "" 1 1 ""
-        row "Pause(2000) measured directly: CPU (ms)" L.pause_cpu.ours "" 1 3 ""
-        row "Pause(2000) measured directly: wall (ms)" L.pause_wall.ours "" 1 1 ""
+        row "Pause(2000), the unlock's waits: CPU (ms)" L.pause_cpu.ours "" 1 3 ""
+        row "Pause(2000), the unlock's waits: wall (ms)" L.pause_wall.ours "" 1 1 ""
         echo "$(printf '%-44s | %s' "Pause(2000) as half the waits: CPU (ms)" "$(half_exit L)")"
         row "spin run (Fastest): CPU per frame (ms)" L.spin.cpu_per_frame.ours \
             L.spin.cpu_per_frame.bare 1 4 x1.2

@@ -1,6 +1,6 @@
-// Commands from other processes: how the command line reads them, the message two copies
-// exchange, what a running copy does with each (the same as its menu item, or a refusal the
-// sender is told), and the tray commands of a start with no running copy.
+// Commands from other processes: what a running copy does with each (the same as its menu
+// item, or a refusal the sender is told), and the tray commands of a start with no running
+// copy. How the commands are read and carried is in command_message_test.cpp.
 #include "core/app/program_commands.h"
 
 #include <gtest/gtest.h>
@@ -11,147 +11,10 @@
 #include <vector>
 
 #include "core/app/command_alone.h"
-#include "core/app/command_line.h"
 #include "sim/sim_machine.h"
 
 namespace orv {
 namespace {
-
-// ---- The command line ----------------------------------------------------------------------
-
-struct ReadCase {
-    const char* name;
-    std::vector<std::string> arguments;
-    std::optional<ProgramCommand> command;  // nullopt with error empty: a plain start
-    const char* errorNeedle;                // non-empty: refused, the message names this
-};
-
-void CheckRead(const ReadCase& c, const CommandLineAnswer& answer) {
-    SCOPED_TRACE(c.name);
-    if (*c.errorNeedle != '\0') {
-        EXPECT_FALSE(answer.run);
-        EXPECT_EQ(answer.exitCode, 2);
-        EXPECT_NE(answer.error.find(c.errorNeedle), std::string::npos) << answer.error;
-        EXPECT_EQ(answer.error.find('\n'), answer.error.size() - 1) << answer.error;
-        return;
-    }
-    EXPECT_TRUE(answer.run) << answer.error;
-    EXPECT_EQ(answer.error, "");
-    EXPECT_EQ(answer.command, c.command);
-}
-
-TEST(CommandLineCommands, ReadByBothPorts) {
-    const ReadCase rows[] = {
-        {"eject the primary drive", {"--eject"}, ProgramCommand{CommandName::Eject, ""}, ""},
-        {"eject a named drive",
-         {"--eject", "D:\\"},
-         ProgramCommand{CommandName::Eject, "D:\\"},
-         ""},
-        {"close a device path",
-         {"--close", "/dev/sr1"},
-         ProgramCommand{CommandName::Close, "/dev/sr1"},
-         ""},
-        {"drive after an equals sign",
-         {"--eject=/dev/sr0"},
-         ProgramCommand{CommandName::Eject, "/dev/sr0"},
-         ""},
-        {"each command without a drive", {"--lock"}, ProgramCommand{CommandName::Lock, ""}, ""},
-        {"unlock", {"--unlock"}, ProgramCommand{CommandName::Unlock, ""}, ""},
-        {"info", {"--info"}, ProgramCommand{CommandName::Info, ""}, ""},
-        {"properties", {"--properties"}, ProgramCommand{CommandName::Properties, ""}, ""},
-        {"exit", {"--exit"}, ProgramCommand{CommandName::Exit, ""}, ""},
-        {"two commands", {"--eject", "--close"}, std::nullopt, "one command at a time"},
-        {"the same command twice", {"--lock", "--lock"}, std::nullopt, "one command at a time"},
-        {"a drive given to the lock", {"--lock=D:\\"}, std::nullopt, "takes no drive"},
-    };
-    for (const ReadCase& row : rows) {
-        CheckRead(row, AnswerCommandLine("orvane", row.arguments, {}));
-        CheckRead(row, ReadCommandsOnly("orvane", row.arguments));
-    }
-}
-
-TEST(CommandLineCommands, StrangersAreRefusedByOnePortAndIgnoredByTheOther) {
-    const struct {
-        const char* name;
-        std::vector<std::string> arguments;
-        std::optional<ProgramCommand> ignoringCommand;
-    } rows[] = {
-        {"unknown option", {"/autostart"}, std::nullopt},
-        {"stray argument after a drive-less command",
-         {"--lock", "D:\\"},
-         ProgramCommand{CommandName::Lock, ""}},
-        {"unknown option beside a command",
-         {"--quiet", "--exit"},
-         ProgramCommand{CommandName::Exit, ""}},
-        {"help is nothing to a program without a console", {"--help"}, std::nullopt},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        const CommandLineAnswer ignoring = ReadCommandsOnly("orvane.exe", row.arguments);
-        EXPECT_TRUE(ignoring.run);
-        EXPECT_EQ(ignoring.command, row.ignoringCommand);
-        if (row.arguments[0] != "--help") {
-            const CommandLineAnswer strict = AnswerCommandLine("orvane", row.arguments, {});
-            EXPECT_FALSE(strict.run);
-            EXPECT_EQ(strict.exitCode, 2);
-        }
-    }
-}
-
-TEST(CommandLineCommands, HelpListsEveryCommand) {
-    const std::string help = AnswerCommandLine("orvane", {"--help"}, {}).output;
-    for (const CommandRow& row : CommandTable()) {
-        EXPECT_NE(help.find(std::string("  ") + row.option), std::string::npos) << row.option;
-    }
-    EXPECT_NE(help.find("--eject [DRIVE]"), std::string::npos) << help;
-}
-
-// ---- The message between two copies ---------------------------------------------------------
-
-TEST(CommandMessage, EveryCommandSurvivesTheTrip) {
-    for (const CommandRow& row : CommandTable()) {
-        const ProgramCommand command{row.name, row.takesDrive ? "/dev/sr0" : ""};
-        EXPECT_EQ(DecodeCommand(EncodeCommand(command)), command) << row.word;
-        EXPECT_EQ(CommandOfWord(row.word), row.name);
-    }
-}
-
-TEST(CommandMessage, DamagedMessagesAreNoCommand) {
-    const std::string good = EncodeCommand({CommandName::Eject, "D:\\"});
-    const struct {
-        const char* name;
-        std::string message;
-    } rows[] = {
-        {"empty", ""},
-        {"header only", "orvane-command-1"},
-        {"another header", "orvane-command-2\nEject\nD:\\"},
-        {"unknown word", "orvane-command-1\nFormat\nD:\\"},
-        {"word in another case", "orvane-command-1\neject\n"},
-        {"no line after the word", "orvane-command-1\nEject"},
-        {"NUL inside the drive", std::string("orvane-command-1\nEject\nD:\0x", 27)},
-        {"line break inside the drive", "orvane-command-1\nEject\nD:\\\nExit"},
-        {"a drive for the exit", "orvane-command-1\nExit\nD:\\"},
-        {"huge", good + std::string(kMaxCommandBytes, 'x')},
-    };
-    for (const auto& row : rows) {
-        EXPECT_EQ(DecodeCommand(row.message), std::nullopt) << row.name;
-    }
-    EXPECT_TRUE(DecodeCommand(good).has_value());
-}
-
-TEST(CommandMessage, EveryOutcomeHasANameAndARefusalASentence) {
-    const ProgramCommand eject{CommandName::Eject, "Z:\\"};
-    for (CommandOutcome outcome :
-         {CommandOutcome::Done, CommandOutcome::UnknownDrive, CommandOutcome::NoDrive,
-          CommandOutcome::DrivesLocked, CommandOutcome::LockFailed, CommandOutcome::ShuttingDown,
-          CommandOutcome::Busy, CommandOutcome::NotStarted, CommandOutcome::NotRunning,
-          CommandOutcome::Unreachable}) {
-        EXPECT_EQ(OutcomeOfName(OutcomeName(outcome)), outcome) << OutcomeName(outcome);
-        EXPECT_EQ(OutcomeMessage(outcome, eject).empty(), outcome == CommandOutcome::Done);
-    }
-    EXPECT_NE(OutcomeMessage(CommandOutcome::UnknownDrive, eject).find("'Z:\\'"),
-              std::string::npos);
-}
 
 // ---- A running copy ----------------------------------------------------------------------------
 
@@ -166,15 +29,16 @@ struct Twin {
             sm.drives.add("/dev/sr0");
             sm.drives.disc("/dev/sr1", "MUSIC");
         }
-        sm.startApp();
+        sm.start();
         sm.loop.advance(3000);  // the start-up spin is over
         sm.shell.calls.clear();
     }
     std::vector<CommandOutcome> send(const ProgramCommand& command) {
         std::vector<CommandOutcome> answers;
-        sm.app().onCommand(command, [&](CommandOutcome o) { answers.push_back(o); });
+        sm.events().onCommand(command, [&](CommandOutcome o) { answers.push_back(o); });
         return answers;
     }
+    void choose(MenuItemId item, int index = 0) { sm.events().onMenuCommand(item, index); }
     sim::SimMachine sm;
 };
 
@@ -242,7 +106,7 @@ TEST(RunningCopy, EachCommandDoesWhatItsMenuItemDoes) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Twin byMenu(row.naming), byCommand(row.naming);
-        byMenu.sm.app().onMenuCommand(row.item, row.index);
+        byMenu.choose(row.item, row.index);
         EXPECT_EQ(byCommand.send(row.command), std::vector{CommandOutcome::Done});
         EXPECT_EQ(DoorStrings(byCommand.sm.drives), DoorStrings(byMenu.sm.drives));
         EXPECT_EQ(byCommand.sm.shell.calls.size(), byMenu.sm.shell.calls.size());
@@ -250,11 +114,12 @@ TEST(RunningCopy, EachCommandDoesWhatItsMenuItemDoes) {
              k < byMenu.sm.shell.calls.size() && k < byCommand.sm.shell.calls.size(); ++k) {
             EXPECT_EQ(byCommand.sm.shell.calls[k].record, byMenu.sm.shell.calls[k].record);
         }
-        EXPECT_EQ(byCommand.sm.app().state.DrivesLocked, byMenu.sm.app().state.DrivesLocked);
+        EXPECT_EQ(byCommand.sm.shell.lockStates, byMenu.sm.shell.lockStates);
         EXPECT_EQ(byCommand.sm.dialogs.created, byMenu.sm.dialogs.created);
         EXPECT_EQ(byCommand.sm.loop.ended(), byMenu.sm.loop.ended());
-        EXPECT_EQ(byCommand.sm.app().Timer2.Enabled(), byMenu.sm.app().Timer2.Enabled());
-        EXPECT_EQ(byCommand.sm.app().Timer4.Enabled(), byMenu.sm.app().Timer4.Enabled());
+        for (TimerId id : {TimerId::Timer2, TimerId::Timer3, TimerId::Timer4}) {
+            EXPECT_EQ(byCommand.sm.loop.timerEnabled(id), byMenu.sm.loop.timerEnabled(id));
+        }
     }
     // The eject rows did move a tray: the comparison above is not between two idle machines.
     Twin twin;
@@ -269,7 +134,7 @@ TEST(RunningCopy, RefusalsChangeNothing) {
         ProgramCommand command;
         CommandOutcome outcome;
     };
-    const auto lock = [](Twin& t) { t.sm.app().onMenuCommand(MenuItemId::LockCD, 0); };
+    const auto lock = [](Twin& t) { t.choose(MenuItemId::LockCD); };
     const Row rows[] = {
         {"unknown drive", [](Twin&) {}, {CommandName::Eject, "Q:\\"}, CommandOutcome::UnknownDrive},
         {"a hard disk is no CD drive",
@@ -296,11 +161,13 @@ TEST(RunningCopy, RefusalsChangeNothing) {
         row.setup(twin);
         const auto calls = twin.sm.shell.calls.size();
         const auto doors = twin.sm.drives.doorCommands.size();
-        const bool locked = twin.sm.app().state.DrivesLocked;
+        const auto lockStates = twin.sm.shell.lockStates;
+        const auto lockRequests = twin.sm.drives.lockRequests.size();
         EXPECT_EQ(twin.send(row.command), std::vector{row.outcome});
         EXPECT_EQ(twin.sm.shell.calls.size(), calls);
         EXPECT_EQ(twin.sm.drives.doorCommands.size(), doors);
-        EXPECT_EQ(twin.sm.app().state.DrivesLocked, locked);
+        EXPECT_EQ(twin.sm.shell.lockStates, lockStates);
+        EXPECT_EQ(twin.sm.drives.lockRequests.size(), lockRequests);
         EXPECT_EQ(twin.sm.dialogs.created, 0);
     }
 }
@@ -308,16 +175,17 @@ TEST(RunningCopy, RefusalsChangeNothing) {
 TEST(RunningCopy, NoDriveAtAllAndALockThatTookNothingAreRefused) {
     sim::SimMachine sm;
     sm.drives.add("C:\\", 3);
-    sm.startApp();
+    CoreEvents& core = sm.start();
     std::vector<CommandOutcome> answers;
     const auto send = [&](ProgramCommand c) {
-        sm.app().onCommand(c, [&](CommandOutcome o) { answers.push_back(o); });
+        core.onCommand(c, [&](CommandOutcome o) { answers.push_back(o); });
     };
     send({CommandName::Eject, ""});
     send({CommandName::Lock, ""});
     EXPECT_EQ(answers, (std::vector{CommandOutcome::NoDrive, CommandOutcome::LockFailed}));
     EXPECT_TRUE(sm.drives.doorCommands.empty());
-    EXPECT_FALSE(sm.app().state.DrivesLocked);
+    EXPECT_TRUE(sm.shell.lockStates.empty()) << "a lock that took nothing shows no padlock";
+    EXPECT_NE(sm.shell.currentIcon, sm.shell.pictureHandle(Picture::lock()));
 }
 
 TEST(RunningCopy, LockAndUnlockAreToldToTheShellOnceEach) {
@@ -327,7 +195,7 @@ TEST(RunningCopy, LockAndUnlockAreToldToTheShellOnceEach) {
     EXPECT_TRUE(twin.sm.drives.find("D:\\")->locked);
     EXPECT_EQ(twin.send({CommandName::Unlock, ""}), std::vector{CommandOutcome::Done});
     // The menu's path is told too.
-    twin.sm.app().onMenuCommand(MenuItemId::LockCD, 0);
+    twin.choose(MenuItemId::LockCD);
     EXPECT_EQ(twin.sm.shell.lockStates, (std::vector<bool>{true, false, true}));
     EXPECT_FALSE(twin.sm.shell.lockStates.empty());
 }
@@ -336,10 +204,10 @@ TEST(RunningCopy, UnlockAndExitAnswerBeforeTheirWaits) {
     for (CommandName name : {CommandName::Unlock, CommandName::Exit}) {
         SCOPED_TRACE(RowOf(name).word);
         Twin twin;
-        twin.sm.app().onMenuCommand(MenuItemId::LockCD, 0);
+        twin.choose(MenuItemId::LockCD);
         std::optional<std::uint32_t> answeredAt;
         const std::uint32_t before = twin.sm.loop.tickCount();
-        twin.sm.app().onCommand({name, ""}, [&](CommandOutcome o) {
+        twin.sm.events().onCommand({name, ""}, [&](CommandOutcome o) {
             EXPECT_EQ(o, CommandOutcome::Done);
             EXPECT_FALSE(answeredAt.has_value()) << "answered twice";
             answeredAt = twin.sm.loop.tickCount();
@@ -347,7 +215,8 @@ TEST(RunningCopy, UnlockAndExitAnswerBeforeTheirWaits) {
         ASSERT_TRUE(answeredAt.has_value());
         EXPECT_EQ(*answeredAt, before);
         EXPECT_GE(twin.sm.loop.tickCount() - before, 2000u);  // the waits did run
-        EXPECT_FALSE(twin.sm.app().state.DrivesLocked);
+        EXPECT_FALSE(twin.sm.drives.find("D:\\")->locked);
+        EXPECT_FALSE(twin.sm.state().DrivesLocked);
         EXPECT_EQ(twin.sm.loop.ended(), name == CommandName::Exit);
     }
 }
@@ -365,11 +234,11 @@ TEST(RunningCopy, CommandsDuringAnotherCommandsWaitsOrTheExitAreRefused) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Twin twin;
-        twin.sm.app().onMenuCommand(MenuItemId::LockCD, 0);
+        twin.choose(MenuItemId::LockCD);
         std::vector<CommandOutcome> nested;
         twin.sm.loop.post(500, [&] {
-            twin.sm.app().onCommand({CommandName::Eject, "D:\\"},
-                                    [&](CommandOutcome o) { nested.push_back(o); });
+            twin.sm.events().onCommand({CommandName::Eject, "D:\\"},
+                                       [&](CommandOutcome o) { nested.push_back(o); });
         });
         twin.send(row.first);
         EXPECT_EQ(nested, std::vector{row.nested});
@@ -377,30 +246,20 @@ TEST(RunningCopy, CommandsDuringAnotherCommandsWaitsOrTheExitAreRefused) {
     }
     // After the unlock has run its course, the next command is taken.
     Twin twin;
-    twin.sm.app().onMenuCommand(MenuItemId::LockCD, 0);
+    twin.choose(MenuItemId::LockCD);
     twin.send({CommandName::Unlock, ""});
     EXPECT_EQ(twin.send({CommandName::Eject, "D:\\"}), std::vector{CommandOutcome::Done});
-}
-
-TEST(RunningCopy, BeforeTheStartNothingIsTaken) {
-    sim::SimMachine sm;
-    sm.drives.add("D:\\");
-    std::vector<CommandOutcome> answers;
-    sm.app().onCommand({CommandName::Eject, ""}, [&](CommandOutcome o) { answers.push_back(o); });
-    EXPECT_EQ(answers, std::vector{CommandOutcome::NotStarted});
-    EXPECT_TRUE(sm.drives.doorCommands.empty());
 }
 
 TEST(RunningCopy, TheLockGivenWithTheStartShowsThePadlockAfterTheStartUpSpin) {
     sim::SimMachine sm;
     sm.drives.add("D:\\");
-    sm.startApp();
-    sm.app().RunAfterStartupSpin({CommandName::Lock, ""});
+    sm.start(ProgramCommand{CommandName::Lock, ""});  // `orvane --lock`, no copy running
     sm.loop.advance(200);  // inside the start-up spin: nothing locked yet
     EXPECT_FALSE(sm.drives.find("D:\\")->locked);
     sm.loop.advance(5000);
     EXPECT_TRUE(sm.drives.find("D:\\")->locked);
-    EXPECT_FALSE(sm.app().Timer6.Enabled() || sm.app().Timer7.Enabled());
+    EXPECT_FALSE(sm.loop.timerEnabled(TimerId::Timer6) || sm.loop.timerEnabled(TimerId::Timer7));
     // The spin's last frame came first; the padlock stays on top.
     EXPECT_EQ(sim::SimShell::pictureOf(sm.shell.currentIcon).kind, Picture::Kind::Lock);
     EXPECT_EQ(sm.shell.lockStates, std::vector<bool>{true});

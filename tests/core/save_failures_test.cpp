@@ -38,44 +38,54 @@ const std::string kSettingsText =
 const std::string kStartupText =
     "Access is denied.: the Run key\r\nThe start-up setting is not in force.";
 
+// The Properties dialog as the user reaches it: opened from the menu, then OK.
+void OpenDialog(sim::SimMachine& m) {
+    m.events().onMenuCommand(MenuItemId::Properties, 0);
+}
+void DialogOk(sim::SimMachine& m) {
+    OpenDialog(m);
+    m.dialogs.last->pressOk();
+}
+// A speed picked in the dialog is stored at once.
+void PickSpeed(sim::SimMachine& m) {
+    OpenDialog(m);
+    m.dialogs.last->pick(DialogCombo::Combo3, 3);
+}
+
 TEST(SaveFailures, TellOnceASessionForEachKind) {
     struct Row {
         const char* name;
-        std::function<void(sim::SimMachine&)> before;        // before the start
-        std::function<void(sim::SimMachine&, App&)> during;  // after the start
+        std::function<void(sim::SimMachine&)> before;  // before the start
+        std::function<void(sim::SimMachine&)> during;  // after the start
         std::vector<std::string> titles;
     };
-    auto dialogOk = [](sim::SimMachine& m, App& app) {
-        app.PropertiesCommand();
-        m.dialogs.last->pressOk();
-    };
     const Row rows[] = {
-        {"nothing fails", [](sim::SimMachine&) {}, dialogOk, {}},
+        {"nothing fails", [](sim::SimMachine&) {}, DialogOk, {}},
         {"first run: the seeding's writes, told after the icon",
          [](sim::SimMachine& m) {
              m.store.failingWrites = {"OpenExplore", "CDColour"};
          },
-         [](sim::SimMachine&, App&) {},
+         [](sim::SimMachine&) {},
          {kSettingsTitle}},
         {"first run: the start-up entry",
          [](sim::SimMachine& m) { m.startup.failing = true; },
-         [](sim::SimMachine&, App&) {},
+         [](sim::SimMachine&) {},
          {kStartupTitle}},
         {"writes during the session, told once",
          [](sim::SimMachine& m) { m.store.set("Settings", "OpenExplore", "01"); },
-         [](sim::SimMachine& m, App& app) {
+         [](sim::SimMachine& m) {
              m.store.failingWrites = {"AutoCD", "AutoExplore", "Speed"};
-             app.settings.Write(Key::AutoCD, "01");
-             app.settings.Write(Key::Speed, "1");
+             PickSpeed(m);
+             m.dialogs.last->pressOk();
          },
          {kSettingsTitle}},
         {"the dialog's OK: settings and start-up entry, one each",
          [](sim::SimMachine& m) { m.store.set("Settings", "OpenExplore", "01"); },
-         [&](sim::SimMachine& m, App& app) {
+         [](sim::SimMachine& m) {
              m.store.failingWrites = {"AutoCD"};
              m.startup.failing = true;
-             dialogOk(m, app);
-             dialogOk(m, app);
+             DialogOk(m);
+             DialogOk(m);
          },
          {kStartupTitle, kSettingsTitle}},
         {"a store that keeps nothing on purpose tells nothing",
@@ -83,7 +93,7 @@ TEST(SaveFailures, TellOnceASessionForEachKind) {
              m.store.failure.reset();
              m.store.failingWrites = {"OpenExplore", "LoadStartup", "CDColour", "Speed"};
          },
-         [](sim::SimMachine&, App& app) { app.settings.Write(Key::Speed, "1"); },
+         PickSpeed,
          {}},
     };
     for (const Row& row : rows) {
@@ -91,8 +101,8 @@ TEST(SaveFailures, TellOnceASessionForEachKind) {
         sim::SimMachine m;
         m.drives.add("D:\\");
         row.before(m);
-        App& app = m.startApp();
-        row.during(m, app);
+        m.start();
+        row.during(m);
         std::vector<std::string> titles;
         for (const Told& t : Balloons(m.shell)) {
             if (t.title.rfind("Disc Info", 0) == 0) continue;
@@ -104,18 +114,24 @@ TEST(SaveFailures, TellOnceASessionForEachKind) {
     }
 }
 
+// A write refused while the drives are locked: the user empties the primary drive's value
+// by hand, and a drive plugged in makes the program fill it again.
 TEST(SaveFailures, LockedDrivesKeepThePadlockUnderTheNotice) {
     sim::SimMachine m;
     m.drives.add("D:\\");
     m.store.set("Settings", "OpenExplore", "01");
-    App& app = m.startApp();
-    app.LockCommand();
-    ASSERT_TRUE(app.state.DrivesLocked);
-    m.store.failingWrites = {"Speed"};
-    app.settings.Write(Key::Speed, "1");
+    CoreEvents& core = m.start();
+    core.onMenuCommand(MenuItemId::LockCD, 0);
+    ASSERT_EQ(m.shell.lockStates, std::vector<bool>{true});
+    m.store.set("Settings", "PrimaryCD", "");
+    m.store.failingWrites = {"PrimaryCD"};
+    m.drives.add("E:\\");
+    core.onDriveAdded("E:\\");
     ASSERT_EQ(Balloons(m.shell).size(), 1u);
+    EXPECT_EQ(Balloons(m.shell)[0].title, kSettingsTitle);
     EXPECT_EQ(FieldText(m.shell.calls.back().record.szTip), "CD Drives are now locked");
     EXPECT_EQ(m.shell.currentIcon, m.shell.pictureHandle(Picture::lock()));
+    EXPECT_TRUE(m.drives.find("E:\\")->locked) << "the drive that came is locked too";
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-// The settings rules on the simulated store: first-run seeding and the Run entry, loading
-// stored values into the main window's state, reads that fail, and numbers stored as any
-// text at all.
+// The settings rules on the simulated store: first-run seeding and the Run entry, what the
+// start loads into the main window's state, reads that fail, and numbers stored as any text
+// at all. Each program is started as a user's machine would start it, from what is stored.
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -17,6 +17,13 @@ namespace {
 
 const char* const kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
+// The stored values less the primary drive's.
+std::map<std::tuple<std::string, std::string, std::string>, std::string> WithoutPrimary(
+    std::map<std::tuple<std::string, std::string, std::string>, std::string> values) {
+    values.erase({"Orvane", "Settings", "PrimaryCD"});
+    return values;
+}
+
 class SettingsRules : public ::testing::Test {
 protected:
     std::string Stored(const std::string& key, const std::string& section = "Settings") const {
@@ -28,7 +35,7 @@ protected:
 
 TEST_F(SettingsRules, FirstStartWithAnEmptyStore) {
     sm.drives.add("D:\\");
-    App& app = sm.startApp();
+    sm.start();
     EXPECT_EQ(Stored("OpenExplore"), "01");
     EXPECT_EQ(Stored("LoadStartup"), "01");
     EXPECT_EQ(Stored("CDColour"), "0");
@@ -38,15 +45,17 @@ TEST_F(SettingsRules, FirstStartWithAnEmptyStore) {
     EXPECT_EQ(sm.startup.saves[0].keyPath, kRun);
     EXPECT_EQ(sm.startup.saves[0].valueName, "Orvane");
     EXPECT_EQ(sm.startup.saves[0].data, "\"C:\\Program Files\\Orvane\\orvane.exe\"");
-    EXPECT_EQ(app.state.Set_Speed, 1);
-    EXPECT_EQ(app.state.Change_Colour, 0);
-    EXPECT_FALSE(app.state.EjectOnShutdown);
-    EXPECT_FALSE(app.state.POPStartup);
-    EXPECT_FALSE(app.state.AutoCloseMouse);
+    EXPECT_EQ(sm.state().Set_Speed, 1);
+    EXPECT_EQ(sm.state().Change_Colour, 0);
+    EXPECT_FALSE(sm.state().EjectOnShutdown);
+    EXPECT_FALSE(sm.state().POPStartup);
+    EXPECT_FALSE(sm.state().AutoCloseMouse);
 }
 
 // What the start writes by what the store holds: everything in an empty store, only the
 // first-run mark where other values are kept, nothing where the mark is set or unreadable.
+// The primary drive's value is the drive list's own rule (it fills a value that reads
+// empty), left out here.
 TEST_F(SettingsRules, SeedingDependsOnTheMarkerAndTheOtherValues) {
     enum class Seeds { All, MarkOnly, Nothing };
     struct Row {
@@ -101,11 +110,14 @@ TEST_F(SettingsRules, SeedingDependsOnTheMarkerAndTheOtherValues) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         sim::SimMachine machine;
+        machine.drives.add("D:\\");
         row.setup(machine.store);
         const auto before = machine.store.values;
-        machine.app().SeedDefaultSettings();
+        machine.start();
         std::vector<std::string> written;
-        for (const auto& w : machine.store.writes) written.push_back(w.key + "=" + w.value);
+        for (const auto& w : machine.store.writes) {
+            if (w.key != "PrimaryCD") written.push_back(w.key + "=" + w.value);
+        }
         switch (row.seeds) {
             case Seeds::All:
                 EXPECT_EQ(written, (std::vector<std::string>{"OpenExplore=01", "LoadStartup=01",
@@ -119,11 +131,11 @@ TEST_F(SettingsRules, SeedingDependsOnTheMarkerAndTheOtherValues) {
             case Seeds::Nothing:
                 EXPECT_TRUE(written.empty());
                 EXPECT_TRUE(machine.startup.saves.empty());
-                EXPECT_EQ(machine.store.values, before);
+                EXPECT_EQ(WithoutPrimary(machine.store.values), WithoutPrimary(before));
                 break;
         }
         // Whatever was written, every value the store held before is still there.
-        for (const auto& [where, value] : before) {
+        for (const auto& [where, value] : WithoutPrimary(before)) {
             if (std::get<2>(where) == "OpenExplore") continue;
             EXPECT_EQ(machine.store.values.at(where), value) << std::get<2>(where);
         }
@@ -132,12 +144,15 @@ TEST_F(SettingsRules, SeedingDependsOnTheMarkerAndTheOtherValues) {
 
 // The mark, once written back, makes the next start an ordinary one.
 TEST_F(SettingsRules, AStoreThatLostOnlyItsMarkIsOrdinaryAtTheNextStart) {
+    sm.drives.add("D:\\");
     sm.store.set("Settings", "CDColour", "2");
     sm.store.set("Settings", "LoadStartup", "00");
-    sm.app().SeedDefaultSettings();
+    sm.start();
+    ASSERT_EQ(Stored("OpenExplore"), "01");
     sim::SimMachine next;
+    next.drives.add("D:\\");
     next.store.values = sm.store.values;
-    next.app().SeedDefaultSettings();
+    next.start();
     EXPECT_TRUE(next.store.writes.empty());
     EXPECT_TRUE(next.startup.saves.empty());
     EXPECT_EQ(next.store.get("Settings", "LoadStartup"), "00");
@@ -145,121 +160,111 @@ TEST_F(SettingsRules, AStoreThatLostOnlyItsMarkIsOrdinaryAtTheNextStart) {
 
 TEST_F(SettingsRules, AFailedWriteDoesNotStopTheSeeding) {
     sm.store.failingWrites = {"OpenExplore", "CDColour"};
-    sm.app().SeedDefaultSettings();
+    sm.start();
     EXPECT_EQ(sm.startup.saves.size(), 1u);
     EXPECT_EQ(Stored("LoadStartup"), "01");
     EXPECT_EQ(Stored("CDColour"), "<missing>");
     EXPECT_EQ(Stored("Speed"), "35");
 }
 
+// The start loads the colour and the speed code from whatever text is stored; a text that is
+// no number (or no speed code) leaves the start's value, 0.
 TEST_F(SettingsRules, NumbersStoredAsAnyText) {
     struct Row {
         const char* name;
         std::string text;
-        std::int32_t colour;  // Change_Colour, 99 when left as it was
-        std::int32_t speed;   // Set_Speed, 2 when left as it was
+        std::int32_t colour;  // Change_Colour
+        std::int32_t speed;   // Set_Speed
     };
     const std::string ones(100 * 1024, '1');
     const std::string sevenAfterZeros = std::string(100 * 1024 - 1, '0') + "7";
     const Row rows[] = {
-        {"40", "40", 40, 2},
-        {"7", "7", 7, 2},
+        {"40", "40", 40, 0},
+        {"7", "7", 7, 0},
         {"1 is also the Fastest code", "1", 1, 3},
-        {"empty", "", 99, 2},
-        {"half rounds down to even", "2.5", 2, 2},
-        {"half rounds up to even", "3.5", 4, 2},
-        {"negative zero", "-0", 0, 2},
-        {"exponent", "1e3", 1000, 2},
-        {"beyond 32 bits", "99999999999", 99, 2},
-        {"not a number", "abc", 99, 2},
-        {"blanks around", " 3 ", 3, 2},
-        {"most negative", "-2147483648", INT32_MIN, 2},
-        {"one past the largest", "2147483648", 99, 2},
-        {"rounds past the largest", "2147483647.5", 99, 2},
-        {"hexadecimal", "0x10", 99, 2},
-        {"full-width digit", "\xEF\xBC\x97", 99, 2},
-        {"digit then no-break space", "5\xC2\xA0", 99, 2},
+        {"empty", "", 0, 0},
+        {"half rounds down to even", "2.5", 2, 0},
+        {"half rounds up to even", "3.5", 4, 0},
+        {"negative zero", "-0", 0, 0},
+        {"exponent", "1e3", 1000, 0},
+        {"beyond 32 bits", "99999999999", 0, 0},
+        {"not a number", "abc", 0, 0},
+        {"blanks around", " 3 ", 3, 0},
+        {"most negative", "-2147483648", INT32_MIN, 0},
+        {"one past the largest", "2147483648", 0, 0},
+        {"rounds past the largest", "2147483647.5", 0, 0},
+        {"hexadecimal", "0x10", 0, 0},
+        {"full-width digit", "\xEF\xBC\x97", 0, 0},
+        {"digit then no-break space", "5\xC2\xA0", 0, 0},
         {"invalid encoding",
          "\xFF\xFE"
          "7",
-         99, 2},
-        {"100 KB of ones", ones, 99, 2},
-        {"100 KB of zeros before a seven", sevenAfterZeros, 7, 2},
+         0, 0},
+        {"100 KB of ones", ones, 0, 0},
+        {"100 KB of zeros before a seven", sevenAfterZeros, 7, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         sim::SimMachine machine;
+        machine.store.set("Settings", "OpenExplore", "01");
         machine.store.set("Settings", "CDColour", row.text);
         machine.store.set("Settings", "Speed", row.text);
-        App& app = machine.app();
-        app.state.Change_Colour = 99;
-        app.state.Set_Speed = 2;
-        app.LoadSettings();
-        EXPECT_EQ(app.state.Change_Colour, row.colour);
-        EXPECT_EQ(app.state.Set_Speed, row.speed);
+        machine.start();
+        EXPECT_EQ(machine.state().Change_Colour, row.colour);
+        EXPECT_EQ(machine.state().Set_Speed, row.speed);
+        // The icon shows the colour's pictures, or none for a colour outside the sets.
+        const std::uint32_t picture =
+            IsColourIndex(row.colour) ? machine.shell.pictureHandle(Picture::frameOf(row.colour, 0))
+                                      : 0u;
+        EXPECT_EQ(machine.shell.calls.front().record.hIcon, picture);
         // Loading never writes: the stored text stays exactly as it was.
-        EXPECT_TRUE(machine.store.writes.empty());
+        for (const auto& w : machine.store.writes) {
+            EXPECT_NE(w.key, "CDColour");
+            EXPECT_NE(w.key, "Speed");
+        }
         EXPECT_EQ(machine.store.get("Settings", "CDColour"), row.text);
     }
 }
 
+// Seconds from an eject of the primary drive to its tray closing by itself; 0 when it did not
+// close within `limit` seconds.
+std::uint64_t SecondsToClose(sim::SimMachine& m, std::uint64_t limit) {
+    m.drives.doorCommands.clear();
+    const std::uint64_t ejected = m.loop.now();
+    m.events().onMenuCommand(MenuItemId::EjectPrim, 0);
+    for (std::uint64_t s = 0; s < limit; ++s) {
+        m.loop.advance(1000);
+        for (const DoorCommand& c : m.drives.doorCommands) {
+            if (!c.open) return (m.loop.now() - ejected) / 1000;
+        }
+    }
+    return 0;
+}
+
+// The countdown's seconds are read at each eject; a text that is no number keeps the
+// seconds the last eject read.
 TEST_F(SettingsRules, DelaySecondsStoredAsAnyText) {
     struct Row {
         const char* name;
         std::string text;
-        std::int32_t seconds;  // Sec2CloseTray, 99 when left as it was
+        std::uint64_t seconds;  // after an eject that read 5 seconds
     };
     const Row rows[] = {
-        {"whole seconds", "40", 40}, {"half to even", "2.5", 2},  {"exponent", "1e3", 1000},
-        {"empty", "", 99},           {"not a number", "abc", 99}, {"too large", "99999999999", 99},
+        {"whole seconds", "40", 40}, {"half to even", "2.5", 2},
+        {"exponent", "1e3", 1000},   {"empty", "", 5},
+        {"not a number", "abc", 5},  {"too large", "99999999999", 5},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         sim::SimMachine machine;
+        machine.drives.add("D:\\");
+        machine.store.set("Settings", "OpenExplore", "01");
         machine.store.set("Settings", "TimerCheck", "01");
+        machine.store.set("Settings", "AutoDelay", "5");
+        machine.start();
+        ASSERT_EQ(SecondsToClose(machine, 60), 5u);
         machine.store.set("Settings", "AutoDelay", row.text);
-        App& app = machine.app();
-        app.state.Sec2CloseTray = 99;
-        app.GetDriveInformation();
-        EXPECT_EQ(app.state.Sec2CloseTray, row.seconds);
-    }
-}
-
-TEST(StoredNumber, ParsesDecimalTextExactly) {
-    struct Row {
-        const char* name;
-        std::string text;
-        std::optional<std::int32_t> value;
-    };
-    const Row rows[] = {
-        {"plain", "42", 42},
-        {"sign", "+42", 42},
-        {"negative half to even", "-2.5", -2},
-        {"negative half away to even", "-1.5", -2},
-        {"just over a half", "2.5000000000000000001", 3},
-        {"just under a half", "2.4999999999999999999", 2},
-        {"half below one", "0.5", 0},
-        {"leading point", ".5", 0},
-        {"trailing point", "5.", 5},
-        {"negative exponent", "25e-1", 2},
-        {"upper-case exponent", "1E2", 100},
-        {"tiny", "1e-999999999999", 0},
-        {"enormous exponent", "1e999999999999", std::nullopt},
-        {"zero with enormous exponent", "0e999999999999", 0},
-        {"largest", "2147483647", INT32_MAX},
-        {"tabs around", "\t7\t", 7},
-        {"point alone", ".", std::nullopt},
-        {"sign alone", "-", std::nullopt},
-        {"exponent without digits", "1e", std::nullopt},
-        {"blank inside", "1 2", std::nullopt},
-        {"two signs", "--1", std::nullopt},
-        {"infinity", "inf", std::nullopt},
-        {"line break after", "7\n", std::nullopt},
-        {"embedded NUL", std::string("7\0", 2), std::nullopt},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(ParseStoredNumber(row.text), row.value);
+        EXPECT_EQ(SecondsToClose(machine, 1100), row.seconds);
     }
 }
 
@@ -287,12 +292,12 @@ TEST_F(SettingsRules, FlagsAndSpeedCodes) {
         SCOPED_TRACE(row.name);
         sim::SimMachine machine;
         machine.store.set("Settings", row.key, row.value);
-        App& app = machine.app();
-        app.LoadSettings();
-        EXPECT_EQ(app.state.EjectOnShutdown, row.ejectOnShutdown);
-        EXPECT_EQ(app.state.POPStartup, row.popStartup);
-        EXPECT_EQ(app.state.AutoCloseMouse, row.autoClose);
-        EXPECT_EQ(app.state.Set_Speed, row.speed);
+        machine.start();
+        const MainState& state = machine.state();
+        EXPECT_EQ(state.EjectOnShutdown, row.ejectOnShutdown);
+        EXPECT_EQ(state.POPStartup, row.popStartup);
+        EXPECT_EQ(state.AutoCloseMouse, row.autoClose);
+        EXPECT_EQ(state.Set_Speed, row.speed);
     }
 }
 
@@ -317,58 +322,14 @@ TEST_F(SettingsRules, FailedReadsCountAsAMatch) {
         machine.store.set("Settings", "Speed", "20");
         machine.store.set("Settings", "CDColour", "3");
         machine.store.failingReads.insert(row.key);
-        App& app = machine.app();
-        app.LoadSettings();
-        EXPECT_EQ(app.state.EjectOnShutdown, row.ejectOnShutdown);
-        EXPECT_EQ(app.state.POPStartup, row.popStartup);
-        EXPECT_EQ(app.state.AutoCloseMouse, row.autoClose);
-        EXPECT_EQ(app.state.Set_Speed, row.speed);
-        EXPECT_EQ(app.state.Change_Colour, row.colour);
+        machine.start();
+        const MainState& state = machine.state();
+        EXPECT_EQ(state.EjectOnShutdown, row.ejectOnShutdown);
+        EXPECT_EQ(state.POPStartup, row.popStartup);
+        EXPECT_EQ(state.AutoCloseMouse, row.autoClose);
+        EXPECT_EQ(state.Set_Speed, row.speed);
+        EXPECT_EQ(state.Change_Colour, row.colour);
     }
-}
-
-TEST_F(SettingsRules, SettingsTests) {
-    struct Row {
-        const char* name;
-        Key key;
-        std::optional<std::string> stored;  // nullopt: the read fails
-        bool isOn;
-    };
-    const Row rows[] = {
-        {"flag 01", Key::AutoCD, "01", true},
-        {"flag 1", Key::AutoCD, "1", false},
-        {"flag missing", Key::AutoCD, std::string(), false},
-        {"flag unreadable", Key::AutoCD, std::nullopt, true},
-        {"hide flag 1", Key::HideHelpMenu, "1", true},
-        {"hide flag 01", Key::HideHelpMenu, "01", false},
-        {"hide flag 2", Key::HideHelpMenu, "2", false},
-        {"hide flag unreadable", Key::HideHelpMenu, std::nullopt, true},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        sim::SimStore store;
-        const KeyInfo& info = InfoOf(row.key);
-        if (row.stored) {
-            store.set(info.section, info.name, *row.stored);
-        } else {
-            store.failingReads.insert(info.name);
-        }
-        Settings settings(store);
-        EXPECT_EQ(settings.IsOn(row.key), row.isOn);
-        EXPECT_EQ(settings.Text(row.key), row.stored.value_or(""));
-        EXPECT_EQ(settings.Read(row.key), row.stored);
-    }
-}
-
-TEST_F(SettingsRules, WritesGoToTheKeysSection) {
-    Settings settings(sm.store);
-    EXPECT_TRUE(settings.Write(Key::HideLockMenu, "1"));
-    EXPECT_TRUE(settings.Write(Key::AutoDelay, "12"));
-    EXPECT_EQ(Stored("HideLockMenu", "HideMenu"), "1");
-    EXPECT_EQ(Stored("AutoDelay"), "12");
-    sm.store.failingWrites.insert("AutoDelay");
-    EXPECT_FALSE(settings.Write(Key::AutoDelay, "30"));
-    EXPECT_EQ(Stored("AutoDelay"), "12");
 }
 
 TEST_F(SettingsRules, RunEntryPath) {
@@ -393,10 +354,15 @@ TEST_F(SettingsRules, RunEntryPath) {
         machine.drives.setNaming(row.naming);
         machine.launcher.folder = row.folder;
         machine.launcher.name = row.program;
-        machine.app().SeedDefaultSettings();
+        machine.start();  // a first run turns the entry on
         ASSERT_EQ(machine.startup.saves.size(), 1u);
         EXPECT_EQ(machine.startup.saves[0].data, row.path);
-        EXPECT_EQ(machine.app().ProgramPath(), row.path);
+        // The dialog's OK, with the start-up box ticked, writes the same path.
+        machine.events().onMenuCommand(MenuItemId::Properties, 0);
+        ASSERT_TRUE(machine.dialogs.last->isChecked(DialogCheck::Check2));
+        machine.dialogs.last->pressOk();
+        ASSERT_EQ(machine.startup.saves.size(), 2u);
+        EXPECT_EQ(machine.startup.saves[1].data, row.path);
     }
 }
 

@@ -1,5 +1,7 @@
-// What a notification of the tray icon does, as one table: button state, lock state, disc,
-// the click settings and the mouse-over option, against the commands that result.
+// What a notification of the tray icon does, as one table: the mouse message, lock state,
+// disc, the click settings and the mouse-over option, against the commands that result. Each
+// state is reached as a user reaches it: stored settings, a disc the watch has seen, the lock
+// chosen from the menu.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -13,9 +15,11 @@ namespace {
 
 enum class Shown { None, Main, Unlock };
 
+constexpr std::uint32_t kMove = 0x200, kLeft = 0x201, kRight = 0x204, kMiddle = 0x207;
+
 struct ClickCase {
     const char* name;
-    int buttons;  // 0 move, 1 left, 2 right, 3 both, 4 middle
+    std::uint32_t message;  // the mouse message of the icon's callback
     bool locked;
     bool discPresent;
     const char* openClick;    // stored "OpenClick"; nullptr: read fails
@@ -41,7 +45,12 @@ protected:
 
 TEST_P(TrayNotification, RunsTheExpectedCommands) {
     const ClickCase& c = GetParam();
-    sm.drives.disc("D:\\", "MYDISC");
+    if (c.discPresent) {
+        sm.drives.disc("D:\\", "MYDISC");
+    } else {
+        sm.drives.add("D:\\");
+    }
+    sm.store.set("Settings", "AutoCD", c.autoCloseMouse ? "01" : "00");
     if (c.openClick == nullptr) {
         sm.store.failingReads.insert("OpenClick");
     } else {
@@ -54,13 +63,18 @@ TEST_P(TrayNotification, RunsTheExpectedCommands) {
     } else {
         sm.store.set("Settings", "OpenExplore", c.openExplore);
     }
-    App& app = sm.startApp();
-    app.state.DrivesLocked = c.locked;
-    app.state.DiscPresent = c.discPresent;
-    app.state.AutoCloseMouse = c.autoCloseMouse;
+    CoreEvents& core = sm.start();
+    // A disc the watch has seen twice: the watch rests. Without a disc the click comes
+    // inside the start-up spin, before the watch has begun.
+    if (c.discPresent) sm.loop.advance(20'000);
+    ASSERT_FALSE(sm.loop.timerEnabled(TimerId::Timer2));
+    if (c.locked) {
+        core.onMenuCommand(MenuItemId::LockCD, 0);
+        ASSERT_EQ(sm.shell.lockStates, std::vector<bool>{true});
+    }
     const std::size_t balloonsBefore = sm.shell.calls.size();
 
-    app.HandleButtons(c.buttons);
+    core.onTrayCallback(c.message);
 
     EXPECT_EQ(Doors(), c.doors);
     switch (c.shown) {
@@ -70,7 +84,7 @@ TEST_P(TrayNotification, RunsTheExpectedCommands) {
             EXPECT_EQ(sm.shell.menus[0].menu.items.front().caption, "Explore CD");
             EXPECT_EQ(sm.shell.menus[0].align, MenuAlign::LeftEdgeAtPointer);
             EXPECT_EQ(sm.shell.foregroundCalls, 1) << "the menu must close on a click elsewhere";
-            EXPECT_TRUE(app.Timer4.Enabled()) << "opening the menu starts a spin run";
+            EXPECT_TRUE(sm.loop.timerEnabled(TimerId::Timer4)) << "opening the menu spins";
             break;
         case Shown::Unlock:
             ASSERT_EQ(sm.shell.menus.size(), 1u);
@@ -84,7 +98,7 @@ TEST_P(TrayNotification, RunsTheExpectedCommands) {
     }
     EXPECT_EQ(balloon, c.balloonAndExplorer);
     EXPECT_EQ(!sm.launcher.started.empty(), c.balloonAndExplorer);
-    EXPECT_EQ(app.Timer2.Enabled(), c.watchOn);
+    EXPECT_EQ(sm.loop.timerEnabled(TimerId::Timer2), c.watchOn);
 }
 
 const std::vector<std::string> kNone;
@@ -97,24 +111,23 @@ const std::vector<std::string> kCloseEject = {"close D:\\", "eject D:\\"};
 INSTANTIATE_TEST_SUITE_P(
     States, TrayNotification,
     testing::Values(
-        // name, buttons, locked, disc, OpenClick, OpenExplore, autoClose, doors, menu, info, watch
-        ClickCase{"MoveSwitchesTheWatchOn", 0, false, false, "00", "01", false, kNone, Shown::None, false, true},
-        ClickCase{"MoveClosesWithAutoClose", 0, false, true, "00", "01", true, kClose, Shown::None, false, true},
-        ClickCase{"LeftNoDiscEjects", 1, false, false, "00", "01", false, kEject, Shown::None, false, true},
-        ClickCase{"LeftNoDiscEjectsWhateverSettings", 1, false, false, "00", "00", false, kEject, Shown::None, false, true},
-        ClickCase{"LeftNoDiscAutoCloseClosesThenOpens", 1, false, false, "00", "01", true, kCloseEject, Shown::None, false, true},
-        ClickCase{"LeftDiscOpenClickEjects", 1, false, true, "01", "01", false, kEject, Shown::None, false, true},
-        ClickCase{"LeftDiscExploreShowsInfoAndExplorer", 1, false, true, "00", "01", false, kNone, Shown::None, true, true},
-        ClickCase{"LeftDiscNeitherDoesNothing", 1, false, true, "00", "00", false, kNone, Shown::None, false, true},
-        ClickCase{"LeftDiscUnreadableOpenClickCountsAsOn", 1, false, true, nullptr, "01", false, kEject, Shown::None, false, true},
-        ClickCase{"LeftDiscUnreadableMarkNeverExplores", 1, false, true, "00", nullptr, false, kNone, Shown::None, false, true},
-        ClickCase{"RightShowsTheMainMenu", 2, false, true, "01", "01", false, kNone, Shown::Main, false, true},
-        ClickCase{"RightWithAutoCloseClosesFirst", 2, false, false, "01", "01", true, kClose, Shown::Main, false, true},
-        ClickCase{"BothButtonsOnlyCommonStep", 3, false, false, "01", "01", false, kNone, Shown::None, false, true},
-        ClickCase{"MiddleOnlyCommonStep", 4, false, false, "01", "01", true, kClose, Shown::None, false, true},
-        ClickCase{"LockedLeftShowsUnlockMenu", 1, true, false, "01", "01", true, kNone, Shown::Unlock, false, false},
-        ClickCase{"LockedRightShowsUnlockMenu", 2, true, true, "01", "01", false, kNone, Shown::Unlock, false, false},
-        ClickCase{"LockedMoveDoesNothing", 0, true, false, "01", "01", true, kNone, Shown::None, false, false}),
+        // name, message, locked, disc, OpenClick, OpenExplore, autoClose, doors, menu, info, watch
+        ClickCase{"MoveSwitchesTheWatchOn", kMove, false, false, "00", "01", false, kNone, Shown::None, false, true},
+        ClickCase{"MoveClosesWithAutoClose", kMove, false, true, "00", "01", true, kClose, Shown::None, false, true},
+        ClickCase{"LeftNoDiscEjects", kLeft, false, false, "00", "01", false, kEject, Shown::None, false, true},
+        ClickCase{"LeftNoDiscEjectsWhateverSettings", kLeft, false, false, "00", "00", false, kEject, Shown::None, false, true},
+        ClickCase{"LeftNoDiscAutoCloseClosesThenOpens", kLeft, false, false, "00", "01", true, kCloseEject, Shown::None, false, true},
+        ClickCase{"LeftDiscOpenClickEjects", kLeft, false, true, "01", "01", false, kEject, Shown::None, false, true},
+        ClickCase{"LeftDiscExploreShowsInfoAndExplorer", kLeft, false, true, "00", "01", false, kNone, Shown::None, true, true},
+        ClickCase{"LeftDiscNeitherDoesNothing", kLeft, false, true, "00", "00", false, kNone, Shown::None, false, true},
+        ClickCase{"LeftDiscUnreadableOpenClickCountsAsOn", kLeft, false, true, nullptr, "01", false, kEject, Shown::None, false, true},
+        ClickCase{"LeftDiscUnreadableMarkNeverExplores", kLeft, false, true, "00", nullptr, false, kNone, Shown::None, false, true},
+        ClickCase{"RightShowsTheMainMenu", kRight, false, true, "01", "01", false, kNone, Shown::Main, false, true},
+        ClickCase{"RightWithAutoCloseClosesFirst", kRight, false, false, "01", "01", true, kClose, Shown::Main, false, true},
+        ClickCase{"MiddleOnlyCommonStep", kMiddle, false, false, "01", "01", true, kClose, Shown::None, false, true},
+        ClickCase{"LockedLeftShowsUnlockMenu", kLeft, true, false, "01", "01", true, kNone, Shown::Unlock, false, false},
+        ClickCase{"LockedRightShowsUnlockMenu", kRight, true, true, "01", "01", false, kNone, Shown::Unlock, false, false},
+        ClickCase{"LockedMoveDoesNothing", kMove, true, false, "01", "01", true, kNone, Shown::None, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -132,11 +145,10 @@ TEST_P(CallbackMessage, MapsToTheButtonState) {
     const MessageCase& c = GetParam();
     sim::SimMachine sm;
     sm.drives.add("D:\\");
-    App& app = sm.startApp();
-    app.onTrayCallback(c.message);
+    sm.start().onTrayCallback(c.message);
     EXPECT_EQ(!sm.drives.doorCommands.empty(), c.ejects);
     EXPECT_EQ(!sm.shell.menus.empty(), c.menu);
-    EXPECT_TRUE(app.Timer2.Enabled()) << "every notification switches the watch on";
+    EXPECT_TRUE(sm.loop.timerEnabled(TimerId::Timer2)) << "every notification arms the watch";
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, CallbackMessage,
@@ -170,23 +182,26 @@ TEST(CallbackMessage, EventsThatAreNoMouseMessageAreIgnored) {
         SCOPED_TRACE(row.name);
         sim::SimMachine sm;
         sm.drives.add("D:\\");
-        App& app = sm.startApp();
-        app.state.AutoCloseMouse = true;
-        app.onTrayCallback(row.message);
+        sm.store.set("Settings", "AutoCD", "01");
+        sm.start().onTrayCallback(row.message);
         EXPECT_TRUE(sm.drives.doorCommands.empty()) << "no tray movement";
         EXPECT_TRUE(sm.shell.menus.empty());
-        EXPECT_FALSE(app.Timer2.Enabled()) << "the disc watch is not re-armed";
+        EXPECT_FALSE(sm.loop.timerEnabled(TimerId::Timer2)) << "the disc watch is not re-armed";
     }
 }
 
 TEST(UnlockMenu, CancelDoesNothing) {
     sim::SimMachine sm;
     sm.drives.disc("D:\\", "X");
-    App& app = sm.startApp();
-    app.state.DrivesLocked = true;
+    CoreEvents& core = sm.start();
+    core.onMenuCommand(MenuItemId::LockCD, 0);
+    ASSERT_TRUE(sm.drives.find("D:\\")->locked);
+    sm.drives.lockRequests.clear();
     const auto calls = sm.shell.calls.size();
-    app.onMenuCommand(MenuItemId::Cancel, 0);
-    EXPECT_TRUE(app.state.DrivesLocked);
+    core.onMenuCommand(MenuItemId::Cancel, 0);
+    EXPECT_TRUE(sm.drives.find("D:\\")->locked);
+    EXPECT_EQ(sm.shell.lockStates, std::vector<bool>{true});
+    EXPECT_EQ(core.ContextMenu().items.front().caption, "Unlock CD Drives");
     EXPECT_EQ(sm.shell.calls.size(), calls);
     EXPECT_TRUE(sm.drives.lockRequests.empty());
 }
@@ -196,9 +211,9 @@ TEST(PrimaryDriveItems, EjectAndCloseActOnThePrimaryRoot) {
     sm.drives.add("D:\\");
     sm.drives.add("E:\\");
     sm.store.set("Settings", "PrimaryCD", "E:\\");
-    App& app = sm.startApp();
-    app.onMenuCommand(MenuItemId::EjectPrim, 0);
-    app.onMenuCommand(MenuItemId::ClosePrim, 0);
+    CoreEvents& core = sm.start();
+    core.onMenuCommand(MenuItemId::EjectPrim, 0);
+    core.onMenuCommand(MenuItemId::ClosePrim, 0);
     ASSERT_EQ(sm.drives.doorCommands.size(), 2u);
     EXPECT_EQ(sm.drives.doorCommands[0].openCommand, "Open E:\\: Alias DriveE:\\ Type CDAudio");
     EXPECT_EQ(sm.drives.doorCommands[0].doorCommand, "Set DriveE:\\ Door Open");
@@ -226,14 +241,13 @@ TEST_P(MenuAboutToShow, DoesTheRightClicksWorkAndAnswersWithTheMenu) {
     const AboutToShowCase& c = GetParam();
     sim::SimMachine sm;
     sm.drives.disc("D:\\", "MYDISC");
-    App& app = sm.startApp();
-    sm.loop.advance(10'000);  // the start-up spin is over
-    app.Timer2.SetEnabled(false);
-    app.Timer4.SetEnabled(false);
-    app.state.DrivesLocked = c.locked;
-    app.state.AutoCloseMouse = c.autoCloseMouse;
+    sm.store.set("Settings", "AutoCD", c.autoCloseMouse ? "01" : "00");
+    CoreEvents& core = sm.start();
+    sm.loop.advance(20'000);  // the start-up spin is over, the watch has seen the disc twice
+    ASSERT_FALSE(sm.loop.timerEnabled(TimerId::Timer2) || sm.loop.timerEnabled(TimerId::Timer4));
+    if (c.locked) core.onMenuCommand(MenuItemId::LockCD, 0);
 
-    const Menu menu = app.onMenuAboutToShow();
+    const Menu menu = core.onMenuAboutToShow();
 
     ASSERT_FALSE(menu.items.empty());
     EXPECT_EQ(menu.items.front().caption, c.firstCaption);
@@ -243,8 +257,8 @@ TEST_P(MenuAboutToShow, DoesTheRightClicksWorkAndAnswersWithTheMenu) {
         doors.push_back(std::string(d.open ? "eject " : "close ") + d.drive);
     }
     EXPECT_EQ(doors, c.doors);
-    EXPECT_EQ(app.Timer2.Enabled(), c.watchOn);
-    EXPECT_EQ(app.Timer4.Enabled(), c.spinRun);
+    EXPECT_EQ(sm.loop.timerEnabled(TimerId::Timer2), c.watchOn);
+    EXPECT_EQ(sm.loop.timerEnabled(TimerId::Timer4), c.spinRun);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -262,8 +276,7 @@ TEST(MenuAboutToShow, CarriesTheDriveEntriesAndHiddenItemsAsTheyStand) {
     sim::SimMachine sm;
     sm.drives.disc("D:\\", "MYDISC");
     sm.store.set("HideMenu", "HideExploreMenu", "1");
-    App& app = sm.startApp();
-    const Menu menu = app.onMenuAboutToShow();
+    const Menu menu = sm.start().onMenuAboutToShow();
     std::vector<std::string> visible;
     std::vector<std::string> entries;
     for (const auto& item : menu.items) {
@@ -280,41 +293,31 @@ TEST(MenuAboutToShow, CarriesTheDriveEntriesAndHiddenItemsAsTheyStand) {
 TEST(MenuAboutToShow, TheMenuFollowsTheLockWithNothingShown) {
     sim::SimMachine sm;
     sm.drives.add("D:\\");
-    App& app = sm.startApp();
-    EXPECT_EQ(app.ContextMenu().items.front().caption, "Explore CD");
-    app.onMenuCommand(MenuItemId::LockCD, 0);
-    ASSERT_TRUE(app.state.DrivesLocked);
-    EXPECT_EQ(app.ContextMenu().items.front().caption, "Unlock CD Drives");
-    EXPECT_EQ(app.onMenuAboutToShow().items.front().caption, "Unlock CD Drives");
-    app.onMenuCommand(MenuItemId::Unlock, 0);
-    ASSERT_FALSE(app.state.DrivesLocked);
-    EXPECT_EQ(app.ContextMenu().items.front().caption, "Explore CD");
+    CoreEvents& core = sm.start();
+    EXPECT_EQ(core.ContextMenu().items.front().caption, "Explore CD");
+    core.onMenuCommand(MenuItemId::LockCD, 0);
+    ASSERT_TRUE(sm.drives.find("D:\\")->locked);
+    EXPECT_EQ(core.ContextMenu().items.front().caption, "Unlock CD Drives");
+    EXPECT_EQ(core.onMenuAboutToShow().items.front().caption, "Unlock CD Drives");
+    core.onMenuCommand(MenuItemId::Unlock, 0);
+    ASSERT_FALSE(sm.drives.find("D:\\")->locked);
+    EXPECT_EQ(core.ContextMenu().items.front().caption, "Explore CD");
     EXPECT_TRUE(sm.shell.menus.empty());
 }
 
 TEST(MenuAboutToShow, OnceTheExitHasBegunNothingIsDone) {
     sim::SimMachine sm;
     sm.drives.add("D:\\");
-    App& app = sm.startApp();
+    sm.store.set("Settings", "AutoCD", "01");
+    CoreEvents& core = sm.start();
     sm.loop.advance(10'000);
-    app.state.AutoCloseMouse = true;
     std::optional<Menu> answered;
-    sm.loop.post(500, [&] { answered = app.onMenuAboutToShow(); });
-    app.onMenuCommand(MenuItemId::Exit, 0);  // its waits run the queued request
+    sm.loop.post(500, [&] { answered = core.onMenuAboutToShow(); });
+    core.onMenuCommand(MenuItemId::Exit, 0);  // its waits run the queued request
     ASSERT_TRUE(answered.has_value());
     EXPECT_FALSE(answered->items.empty());
     EXPECT_TRUE(sm.drives.doorCommands.empty()) << "no tray closed inside the exit";
     EXPECT_TRUE(sm.loop.ended());
-}
-
-TEST(MenuAboutToShow, BeforeTheStartNothingIsDone) {
-    sim::SimMachine sm;
-    sm.drives.add("D:\\");
-    App& app = sm.app();
-    app.state.AutoCloseMouse = true;
-    EXPECT_FALSE(app.onMenuAboutToShow().items.empty());
-    EXPECT_TRUE(sm.drives.doorCommands.empty());
-    EXPECT_FALSE(app.Timer2.Enabled());
 }
 
 }  // namespace

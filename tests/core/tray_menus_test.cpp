@@ -1,8 +1,9 @@
-// The tray menus on the simulated machine: the fixed items, the per-drive entries that the
-// drive menu builds, the hide settings, and the per-drive commands.
+// The tray menus on the simulated machine, as a port reads them (ContextMenu): the fixed
+// items, the per-drive entries that the drive menu builds, the hide settings, and the
+// per-drive commands.
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,21 +20,34 @@ std::vector<std::string> Captions(const std::vector<MenuItem>& items, bool visib
     return out;
 }
 
-const MenuItem& Item(const Menu& menu, MenuItemId id) {
-    for (const auto& item : menu.items) {
-        if (item.id == id) return item;
+// The per-drive entries: the children of "Eject / Open" in the menu a right click shows.
+std::vector<std::string> DriveEntries(const CoreEvents& core) {
+    for (const auto& item : core.ContextMenu().items) {
+        if (item.id == MenuItemId::EjectOpen) return Captions(item.children);
     }
-    throw std::runtime_error("no such item");
+    ADD_FAILURE() << "no Eject / Open item";
+    return {};
+}
+
+// The primary drive, as the main menu's "Eject - Primary CD" acts on it; "" when it acts on
+// none.
+std::string PrimaryDrive(sim::SimMachine& sm) {
+    sm.drives.doorCommands.clear();
+    sm.events().onMenuCommand(MenuItemId::EjectPrim, 0);
+    return sm.drives.doorCommands.empty() ? "" : sm.drives.doorCommands.back().drive;
 }
 
 TEST(TrayMenus, MainMenuItemsInOrder) {
-    TrayMenus menus;
-    EXPECT_EQ(Captions(menus.Main().items),
+    sim::SimMachine sm;
+    sm.drives.add("D:\\");
+    CoreEvents& core = sm.start();
+    EXPECT_EQ(Captions(core.ContextMenu().items),
               (std::vector<std::string>{"Explore CD", "-", "Lock CD Drives", "-", "Disc Info:", "-",
                                         "Orvane Properties", "-", "Eject - Primary CD",
                                         "Close - Primary CD", "-", "Eject / Open", "Help", "-",
                                         "Exit Orvane"}));
-    EXPECT_EQ(Captions(menus.Unlock().items),
+    core.onMenuCommand(MenuItemId::LockCD, 0);
+    EXPECT_EQ(Captions(core.ContextMenu().items),
               (std::vector<std::string>{"Unlock CD Drives", "Cancel"}));
 }
 
@@ -46,26 +60,22 @@ TEST(DriveMenu, EntriesPerCdDriveWithTheirLabels) {
     sm.drives.disc("D:\\", "MYDISC");
     sm.drives.disc("E:\\", "");  // a disc without a label
     sm.drives.add("F:\\");       // an empty drive
-    App& app = sm.startApp();
+    CoreEvents& core = sm.start();
 
-    EXPECT_EQ(Captions(app.menus.DriveEntries()),
+    EXPECT_EQ(DriveEntries(core),
               (std::vector<std::string>{"-", "Eject D:\\ (MYDISC )", "Close D:\\ (MYDISC )", "-",
                                         "Eject E:\\ ( )", "Close E:\\ ( )", "-",
                                         "Eject F:\\ (No Disc )", "Close F:\\ (No Disc )", "-"}));
-    // The submenu of the main menu is the same array.
-    EXPECT_EQ(Captions(Item(app.menus.Main(), MenuItemId::EjectOpen).children),
-              Captions(app.menus.DriveEntries()));
-    EXPECT_EQ(app.state.PRIM_DRIVE, "D:\\");
+    EXPECT_EQ(PrimaryDrive(sm), "D:\\");
     EXPECT_EQ(sm.store.get("Settings", "PrimaryCD"), "D:\\");
 }
 
 TEST(DriveMenu, WithoutCdDrivesOnlyTheFirstSeparator) {
     sim::SimMachine sm;
     sm.drives.add("C:\\", 3);
-    App& app = sm.startApp();
-    EXPECT_EQ(Captions(app.menus.DriveEntries()), (std::vector<std::string>{"-"}));
-    EXPECT_EQ(app.state.CdDrives[0], "0");
-    EXPECT_EQ(app.state.PRIM_DRIVE, "");
+    CoreEvents& core = sm.start();
+    EXPECT_EQ(DriveEntries(core), (std::vector<std::string>{"-"}));
+    EXPECT_EQ(PrimaryDrive(sm), "");
     EXPECT_EQ(sm.store.get("Settings", "PrimaryCD"), "");
     EXPECT_TRUE(sm.shell.iconPresent);
 }
@@ -75,8 +85,8 @@ TEST(DriveMenu, StoredPrimaryDriveWinsAndIsNotRewritten) {
     sm.drives.disc("D:\\", "ONE");
     sm.drives.disc("E:\\", "TWO");
     sm.store.set("Settings", "PrimaryCD", "E:\\");
-    App& app = sm.startApp();
-    EXPECT_EQ(app.state.PRIM_DRIVE, "E:\\");
+    sm.start();
+    EXPECT_EQ(PrimaryDrive(sm), "E:\\");
     for (const auto& w : sm.store.writes) EXPECT_NE(w.key, "PrimaryCD");
 }
 
@@ -85,8 +95,8 @@ TEST(DriveMenu, UnreadablePrimaryDriveIsNotOverwritten) {
     sm.drives.disc("D:\\", "ONE");
     sm.store.set("Settings", "PrimaryCD", "E:\\");
     sm.store.failingReads.insert("PrimaryCD");
-    App& app = sm.startApp();
-    EXPECT_EQ(app.state.PRIM_DRIVE, "D:\\");  // works on with the first CD drive...
+    sm.start();
+    EXPECT_EQ(PrimaryDrive(sm), "D:\\");  // works on with the first CD drive...
     EXPECT_EQ(sm.store.get("Settings", "PrimaryCD"), "E:\\");  // ...and keeps the stored one
 }
 
@@ -95,22 +105,25 @@ TEST(DriveMenu, AReadThatFailsDuringTheSessionKeepsThePrimaryDrive) {
     sm.drives.disc("D:\\", "ONE");
     sm.drives.disc("E:\\", "TWO");
     sm.store.set("Settings", "PrimaryCD", "E:\\");
-    App& app = sm.startApp();
-    ASSERT_EQ(app.state.PRIM_DRIVE, "E:\\");
+    sm.start();
+    ASSERT_EQ(PrimaryDrive(sm), "E:\\");
     sm.store.failingReads.insert("PrimaryCD");
-    app.RefreshDriveMenu();  // as the disc watch does at each tick without a disc
-    EXPECT_EQ(app.state.PRIM_DRIVE, "E:\\");
+    sm.store.reads.clear();
+    sm.loop.advance(10'000);  // the disc watch's first tick rebuilds the drive menu
+    ASSERT_NE(std::find(sm.store.reads.begin(), sm.store.reads.end(), "PrimaryCD"),
+              sm.store.reads.end());
+    EXPECT_EQ(PrimaryDrive(sm), "E:\\");
     EXPECT_EQ(sm.store.get("Settings", "PrimaryCD"), "E:\\");
 }
 
 TEST(DriveMenu, RefreshReplacesTheEntriesWithFreshLabels) {
     sim::SimMachine sm;
     sm.drives.add("D:\\");
-    App& app = sm.startApp();
+    CoreEvents& core = sm.start();
     sm.drives.disc("D:\\", "NEWDISC");
     sm.drives.add("G:\\");  // a drive attached after start
-    app.RefreshDriveMenu();
-    EXPECT_EQ(Captions(app.menus.DriveEntries()),
+    core.onDriveAdded("G:\\");
+    EXPECT_EQ(DriveEntries(core),
               (std::vector<std::string>{"-", "Eject D:\\ (NEWDISC )", "Close D:\\ (NEWDISC )", "-",
                                         "Eject G:\\ (No Disc )", "Close G:\\ (No Disc )", "-"}));
 }
@@ -134,10 +147,9 @@ TEST_P(DriveEntryCommand, ActsOnTheDriveOfTheCaption) {
     sim::SimMachine sm;
     sm.drives.setNaming(c.naming);
     sm.drives.add(c.root);
-    App& app = sm.startApp();
-    app.onMenuCommand(MenuItemId::DriveEntry, c.index);
+    sm.start().onMenuCommand(MenuItemId::DriveEntry, c.index);
 
-    EXPECT_TRUE(app.Timer4.Enabled()) << "every per-drive entry starts a spin run";
+    EXPECT_TRUE(sm.loop.timerEnabled(TimerId::Timer4)) << "every per-drive entry spins";
     if (!c.moved) {
         EXPECT_TRUE(sm.drives.doorCommands.empty());
         return;
@@ -189,8 +201,7 @@ TEST_P(HideMenus, ApplyToTheMainMenu) {
     sim::SimMachine sm;
     for (const auto& [key, value] : c.values) sm.store.set("HideMenu", key, value);
     for (const auto& key : c.failing) sm.store.failingReads.insert(key);
-    App& app = sm.startApp();
-    EXPECT_EQ(Captions(app.menus.Main().items, true), c.visible);
+    EXPECT_EQ(Captions(sm.start().ContextMenu().items, true), c.visible);
 }
 
 std::vector<std::pair<std::string, std::string>> AllKeys(const std::string& value) {
@@ -252,13 +263,21 @@ INSTANTIATE_TEST_SUITE_P(
                               "-", "Eject / Open", "Help", "-", "Exit Orvane"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The hide settings are applied at the start and when the Properties dialog closes.
 TEST(HideMenus, ChangeInTheStoreShowsOnlyAfterTheNextApply) {
     sim::SimMachine sm;
-    App& app = sm.startApp();
+    CoreEvents& core = sm.start();
+    const auto helpShown = [&] {
+        for (const auto& item : core.ContextMenu().items) {
+            if (item.id == MenuItemId::Help) return item.visible;
+        }
+        return false;
+    };
     sm.store.set("HideMenu", "HideHelpMenu", "1");
-    EXPECT_TRUE(app.menus.Visible(MenuItemId::Help));
-    app.RemoveADD_Menus();
-    EXPECT_FALSE(app.menus.Visible(MenuItemId::Help));
+    EXPECT_TRUE(helpShown());
+    core.onMenuCommand(MenuItemId::Properties, 0);
+    sm.dialogs.last->pressClose();
+    EXPECT_FALSE(helpShown());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// The randomized run's choice of events: what a day at the computer brings, drawn from the
+// The randomized run's events: each as a port sends it to the program's events (a tray
+// message, a menu command, a dialog action), and the random choice among them, drawn from the
 // seed, with the weights that keep every kind of event frequent enough to meet the others.
+#include <algorithm>
 #include <iterator>
 
 #include "core/settings/settings_keys.h"
@@ -22,6 +24,73 @@ const MenuItemId kUnlockCommands[] = {MenuItemId::Unlock, MenuItemId::Cancel};
 
 }  // namespace
 
+// ---- Named events -------------------------------------------------------------------------
+
+bool SoakRun::advance(std::uint64_t ms) {
+    return event("advance " + std::to_string(ms) + " ms",
+                 [this, ms] { session_->loop.advance(ms); });
+}
+
+bool SoakRun::trayMessage(std::uint32_t mouseMessage) {
+    return event("tray message " + std::to_string(mouseMessage),
+                 [this, mouseMessage] { core_->onTrayCallback(mouseMessage); });
+}
+
+bool SoakRun::menuCommand(MenuItemId id, int index) {
+    const std::string what =
+        "menu command " + std::to_string(static_cast<int>(id)) + " index " + std::to_string(index);
+    unlockChosen_ = id == MenuItemId::Unlock;
+    return event(what, [this, id, index] {
+        if (id == MenuItemId::Exit) {
+            exitCommand();
+        } else {
+            menuCommandNow(id, index);
+        }
+    });
+}
+
+void SoakRun::menuCommandNow(MenuItemId id, int index) {
+    // Opening the dialog loads it, and the load writes what it selects.
+    const int depth = id == MenuItemId::Properties ? 1 : 0;
+    dialogTouched_ = dialogTouched_ || depth > 0;
+    dialogDepth_ += depth;
+    core_->onMenuCommand(id, index);
+    dialogDepth_ -= depth;
+}
+
+void SoakRun::exitCommand() {
+    if (!exitTimed_ && running()) {
+        exitTimed_ = true;
+        exitStartedAt_ = session_->loop.now();
+    }
+    core_->onMenuCommand(MenuItemId::Exit, 0);
+}
+
+bool SoakRun::dialogAction(int which) {
+    sim::SimPropertiesView* view = session_ ? session_->dialogs.last : nullptr;
+    if (view == nullptr) return menuCommand(MenuItemId::Properties);
+    const auto combo = static_cast<DialogCombo>(random(4));
+    const int pickIndex = static_cast<int>(random(14)) - 1;
+    const auto box = static_cast<DialogCheck>(random(6));
+    const auto item = static_cast<HideItem>(random(6));
+    const std::string& text = HostileValues()[random(HostileValues().size())];
+    return event("dialog action " + std::to_string(which), [=, this] {
+        ++dialogDepth_;
+        dialogTouched_ = true;
+        switch (which % 9) {
+            case 0: view->clickCheck(box); break;
+            case 1: view->pick(combo, std::min(pickIndex, view->comboCount(combo))); break;
+            case 2: view->leave(combo); break;
+            case 3: view->type(text); break;
+            case 4: view->pressOk(); break;
+            case 5: view->pressClose(); break;
+            case 6: view->pressMore(); break;
+            case 7: view->chooseCheckForUpdates(); break;
+            default: view->chooseHideItem(item); break;
+        }
+        --dialogDepth_;
+    });
+}
 // ---- Random events ------------------------------------------------------------------------
 
 void SoakRun::randomDriveEvent() {
@@ -111,20 +180,20 @@ void SoakRun::postNested() {
     const std::uint64_t kind = random(20);
     const int index = static_cast<int>(random(8));
     const std::uint32_t message = kMouseMessages[random(std::size(kMouseMessages))];
-    App* app = app_.get();
+    const std::uint64_t run = starts_;
     event("post nested " + std::to_string(kind) + " in " + std::to_string(delay) + " ms",
           [=, this] {
-              session_->loop.post(delay, [this, app, kind, index, message] {
-                  if (app != app_.get()) return;
+              session_->loop.post(delay, [this, run, kind, index, message] {
+                  if (run != starts_) return;  // that program has ended since
                   if (kind < 5) {
-                      app->onMenuCommand(MenuItemId::LockCD, 0);
+                      core_->onMenuCommand(MenuItemId::LockCD, 0);
                   } else if (kind < 10) {
-                      app->onMenuCommand(MenuItemId::Unlock, 0);
+                      core_->onMenuCommand(MenuItemId::Unlock, 0);
                   } else if (kind < 14) {
-                      app->onTrayCallback(message);
+                      core_->onTrayCallback(message);
                   } else if (kind < 18) {
                       // The tray offers the menu of the state at the moment of the click.
-                      if (app->state.DrivesLocked) {
+                      if (state_->DrivesLocked) {
                           menuCommandNow(kUnlockCommands[index % 2], 0);
                       } else {
                           menuCommandNow(kMainCommands[index], index);
@@ -150,10 +219,10 @@ bool SoakRun::step() {
     }
     if (r < 160) return trayMessage(kMouseMessages[random(std::size(kMouseMessages))]);
     if (r < 210) {
-        if (app_->state.DrivesLocked) {
+        if (state_->DrivesLocked) {
             return menuCommand(kUnlockCommands[random(std::size(kUnlockCommands))]);
         }
-        const int index = static_cast<int>(random(app_->menus.DriveEntries().size() + 2)) - 1;
+        const int index = static_cast<int>(random(driveEntryCount() + 2)) - 1;
         return menuCommand(kMainCommands[random(std::size(kMainCommands))], index);
     }
     if (r < 250) return dialogAction(static_cast<int>(random(9)));

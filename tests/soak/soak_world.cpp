@@ -1,5 +1,5 @@
-// The randomized run's program starts, named events and the checks made after each event;
-// the random choice of events is in soak_events.cpp.
+// The randomized run's program starts and the checks made after each event; the events
+// themselves, and the random choice among them, are in soak_events.cpp.
 #include "tests/soak/soak_world.h"
 
 #include <algorithm>
@@ -131,13 +131,13 @@ const std::vector<std::string>& SoakRun::HostileValues() {
 
 SoakRun::SoakRun(std::uint64_t seed, DriveNaming naming) : rng_(seed), naming_(naming) {
     drives_.setNaming(naming);
-    store_.byDialog = [this] { return dialogDepth_ > 0 || (app_ && app_->OverRideSPOOL()); };
+    store_.byDialog = [this] { return dialogDepth_ > 0 || dialogLoaded(); };
     store_.duringStart = [this] { return starting_; };
 }
 
 SoakRun::~SoakRun() {
     if (session_) session_->loop.setEvents(nullptr);
-    app_.reset();
+    window_.reset();
 }
 
 std::string SoakRun::driveName(std::size_t number) const {
@@ -146,19 +146,35 @@ std::string SoakRun::driveName(std::size_t number) const {
 }
 
 bool SoakRun::running() const {
-    return app_ && session_ && !session_->loop.ended();
+    return core_ != nullptr && session_ && !session_->loop.ended();
+}
+
+std::size_t SoakRun::driveEntryCount() const {
+    for (const MenuItem& item : core_->ContextMenu().items) {
+        if (item.id == MenuItemId::EjectOpen) return item.children.size();
+    }
+    return 0;
+}
+
+bool SoakRun::dialogLoaded() const {
+    // The dialog is loaded from its window's making until its window is closed.
+    return session_ && session_->dialogs.last != nullptr && !session_->dialogs.last->closed;
 }
 
 bool SoakRun::start() {
     if (session_) session_->loop.setEvents(nullptr);
-    app_.reset();
+    core_ = nullptr;
+    state_ = nullptr;
+    window_.reset();
     machine_.reset();
     session_ = std::make_unique<Session>();
     Session& s = *session_;
     machine_ = std::make_unique<Machine>(
         Machine{s.shell, s.loop, drives_, store_, s.startup, s.launcher, s.regional, s.dialogs});
-    app_ = std::make_unique<App>(*machine_);
-    s.loop.setEvents(app_.get());
+    window_ = std::make_unique<App>(*machine_);
+    core_ = window_.get();
+    state_ = &window_->state;
+    s.loop.setEvents(core_);
     ++starts_;
     seedingAllowed_ = store_.failingReads.count("OpenExplore") == 0 &&
                       store_.get("Settings", "OpenExplore").value_or("").empty();
@@ -167,7 +183,7 @@ bool SoakRun::start() {
     drives_.heldByProgram.clear();  // a door the last run left locked is not this run's
     return event("start", [this] {
         starting_ = true;
-        app_->start();
+        window_->start();
         starting_ = false;
     });
 }
@@ -176,7 +192,8 @@ bool SoakRun::event(const std::string& what, const std::function<void()>& action
     const std::uint64_t at = session_ ? session_->loop.now() : 0;
     history_.push_back("t=" + std::to_string(at) + " " + what);
     if (history_.size() > kHistoryLength) history_.pop_front();
-    startupSpinBefore_ = running() && (app_->Timer6.Enabled() || app_->Timer7.Enabled());
+    startupSpinBefore_ = running() && (session_->loop.timerEnabled(TimerId::Timer6) ||
+                                       session_->loop.timerEnabled(TimerId::Timer7));
     action();
     check();
     forgetRecords();
@@ -215,7 +232,7 @@ void SoakRun::check() {
     seedingAllowed_ = false;  // seeding belongs to the start only
 
     // An unlock that left the drives locked (a door that would not open) keeps what it found.
-    const bool lockedNow = running() && app_->state.DrivesLocked;
+    const bool lockedNow = running() && state_->DrivesLocked;
     for (const auto& request : drives_.lockRequests) {
         if (request.prevent && request.accepted) lockAccepted_ = true;
         if (!request.prevent && !lockedNow) lockAccepted_ = false;
@@ -234,9 +251,9 @@ void SoakRun::check() {
     }
     if (!running()) return;
 
-    const MainState& st = app_->state;
+    const MainState& st = *state_;
     if (st.i < 0 || st.i > 5) fail("frame index " + std::to_string(st.i) + " outside 0..5");
-    if (!app_->Timer4.Enabled() && st.j != 0) {
+    if (!s.loop.timerEnabled(TimerId::Timer4) && st.j != 0) {
         fail("spin count " + std::to_string(st.j) + " with the spin timer off");
     }
     if (st.j < 0 || st.j > RunLength(st.Set_Speed)) {
@@ -247,9 +264,8 @@ void SoakRun::check() {
     if (!count || *count < 0 || *count > kCountedListLast) {
         fail("the CD drive list counts \"" + st.CdDrives[0] + "\"");
     }
-    if (app_->menus.DriveEntries().size() > 1 + 3 * static_cast<std::size_t>(kCountedListLast)) {
-        fail("the drive menu holds " + std::to_string(app_->menus.DriveEntries().size()) +
-             " entries");
+    if (driveEntryCount() > 1 + 3 * static_cast<std::size_t>(kCountedListLast)) {
+        fail("the drive menu holds " + std::to_string(driveEntryCount()) + " entries");
     }
     if (!s.shell.iconPresent) fail("the icon is gone while the program runs");
     const bool padlock = s.shell.currentIcon == s.shell.pictureHandle(Picture::lock());
@@ -260,9 +276,10 @@ void SoakRun::check() {
     // A lock chosen during the unlock's waits is the user's last word. (The start-up spin
     // and the Properties dialog turn the disc over the padlock on purpose, and the dialog
     // leaves its last frame when it closes with no disc in: not this rule's concern.)
-    const bool startupSpin = startupSpinBefore_ || app_->Timer6.Enabled() || app_->Timer7.Enabled();
-    if (unlockChosen_ && !dialogTouched_ && !app_->OverRideSPOOL() && !startupSpin &&
-        st.DrivesLocked && !padlock) {
+    const bool startupSpin = startupSpinBefore_ || s.loop.timerEnabled(TimerId::Timer6) ||
+                             s.loop.timerEnabled(TimerId::Timer7);
+    if (unlockChosen_ && !dialogTouched_ && !dialogLoaded() && !startupSpin && st.DrivesLocked &&
+        !padlock) {
         fail("the drives were locked again during the unlock, but the padlock is not shown");
     }
 }
@@ -279,14 +296,14 @@ void SoakRun::noticeDrive(const std::string& name, bool added, bool queued) {
         drives_.heldByProgram.erase(lockPath(name));  // its lock went with it
     }
     if (!running()) return;
-    App* app = app_.get();
-    auto tell = [this, app, name, added] {
+    const std::uint64_t run = starts_;
+    auto tell = [this, run, name, added] {
         pendingNotices_.erase(name);
-        if (app != app_.get()) return;
+        if (run != starts_) return;  // that program has ended since
         if (added) {
-            app->onDriveAdded(name);
+            core_->onDriveAdded(name);
         } else {
-            app->onDriveRemoved(name);
+            core_->onDriveRemoved(name);
         }
     };
     if (!queued) {
@@ -298,7 +315,7 @@ void SoakRun::noticeDrive(const std::string& name, bool added, bool queued) {
 }
 
 void SoakRun::checkPadlockCovers(bool padlock) {
-    if (!app_->state.DrivesLocked) {
+    if (!state_->DrivesLocked) {
         drives_.refusedLocks.clear();
         drives_.freedByUnlock.clear();
         // Unlocked, the icon says every door is free: one this run locked must not be shut.
@@ -338,74 +355,6 @@ void SoakRun::forgetRecords() {
     session_->shell.menus.clear();
     session_->launcher.started.clear();
     session_->launcher.openedFolders.clear();
-}
-
-// ---- Named events -------------------------------------------------------------------------
-
-bool SoakRun::advance(std::uint64_t ms) {
-    return event("advance " + std::to_string(ms) + " ms",
-                 [this, ms] { session_->loop.advance(ms); });
-}
-
-bool SoakRun::trayMessage(std::uint32_t mouseMessage) {
-    return event("tray message " + std::to_string(mouseMessage),
-                 [this, mouseMessage] { app_->onTrayCallback(mouseMessage); });
-}
-
-bool SoakRun::menuCommand(MenuItemId id, int index) {
-    const std::string what =
-        "menu command " + std::to_string(static_cast<int>(id)) + " index " + std::to_string(index);
-    unlockChosen_ = id == MenuItemId::Unlock;
-    return event(what, [this, id, index] {
-        if (id == MenuItemId::Exit) {
-            exitCommand();
-        } else {
-            menuCommandNow(id, index);
-        }
-    });
-}
-
-void SoakRun::menuCommandNow(MenuItemId id, int index) {
-    // Opening the dialog loads it, and the load writes what it selects.
-    const int depth = id == MenuItemId::Properties ? 1 : 0;
-    dialogTouched_ = dialogTouched_ || depth > 0;
-    dialogDepth_ += depth;
-    app_->onMenuCommand(id, index);
-    dialogDepth_ -= depth;
-}
-
-void SoakRun::exitCommand() {
-    if (!exitTimed_ && running()) {
-        exitTimed_ = true;
-        exitStartedAt_ = session_->loop.now();
-    }
-    app_->onMenuCommand(MenuItemId::Exit, 0);
-}
-
-bool SoakRun::dialogAction(int which) {
-    sim::SimPropertiesView* view = session_ ? session_->dialogs.last : nullptr;
-    if (view == nullptr) return menuCommand(MenuItemId::Properties);
-    const auto combo = static_cast<DialogCombo>(random(4));
-    const int pickIndex = static_cast<int>(random(14)) - 1;
-    const auto box = static_cast<DialogCheck>(random(6));
-    const auto item = static_cast<HideItem>(random(6));
-    const std::string& text = HostileValues()[random(HostileValues().size())];
-    return event("dialog action " + std::to_string(which), [=, this] {
-        ++dialogDepth_;
-        dialogTouched_ = true;
-        switch (which % 9) {
-            case 0: view->clickCheck(box); break;
-            case 1: view->pick(combo, std::min(pickIndex, view->comboCount(combo))); break;
-            case 2: view->leave(combo); break;
-            case 3: view->type(text); break;
-            case 4: view->pressOk(); break;
-            case 5: view->pressClose(); break;
-            case 6: view->pressMore(); break;
-            case 7: view->chooseCheckForUpdates(); break;
-            default: view->chooseHideItem(item); break;
-        }
-        --dialogDepth_;
-    });
 }
 
 }  // namespace orv::soak

@@ -1,7 +1,8 @@
 // One program on the simulated machine, driven by a seeded stream of events and checked
 // after each: the frame index, the spin count, the list sizes, the icon, the padlock, the
 // stored values and the exit's length. An exit ends the program; the next event starts a
-// new one on the same drives and store, as a user starting it again would.
+// new one on the same drives and store, as a user starting it again would. The program is
+// made and started as a port's main does it and then reached only through its events.
 #pragma once
 
 #include <cstdint>
@@ -74,7 +75,6 @@ public:
 
     WatchedStore& store() { return store_; }
     ShiftingDrives& drives() { return drives_; }
-    App* app() { return app_.get(); }
 
     // Starts the program (again, after an exit). False with failure() set when a check broke.
     bool start();
@@ -111,6 +111,11 @@ private:
     std::string lockPath(const std::string& root) const;  // what the lock request names
     void randomSettingsEvent();
     void postNested();
+    // The drive entries of the main menu, as a port reads it; empty while the drives are
+    // locked (the menu a right click shows then has none).
+    std::size_t driveEntryCount() const;
+    // The Properties dialog is loaded: the icon spins over whatever the drives show.
+    bool dialogLoaded() const;
 
     std::mt19937_64 rng_;
     DriveNaming naming_;
@@ -118,7 +123,12 @@ private:
     WatchedStore store_;
     std::unique_ptr<Session> session_;
     std::unique_ptr<Machine> machine_;
-    std::unique_ptr<App> app_;
+    // The main window, as a port's main holds it: made and started in start(), destroyed
+    // when the run starts the program again. Everything else goes through core_ (the
+    // events a port sends) and state_ (what the core believes, read by the checks only).
+    std::unique_ptr<App> window_;
+    CoreEvents* core_ = nullptr;
+    const MainState* state_ = nullptr;
     std::uint64_t starts_ = 0;
     bool starting_ = false;
     int dialogDepth_ = 0;             // inside an event aimed at the Properties dialog
