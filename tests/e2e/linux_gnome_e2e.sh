@@ -58,6 +58,7 @@ export WAYLAND_DISPLAY=wayland-0
 probe() { "${RUN_AS[@]}" /usr/bin/python3 "$HERE/gnome_shell_probe.py" "$@"; }
 windows() { probe windows 2>/dev/null; }
 shot() { probe shot "$XDG_RUNTIME_DIR/$1" >/dev/null 2>&1 && cp "$XDG_RUNTIME_DIR/$1" "$ART/$1"; }
+close_dialog() { probe close >/dev/null 2>&1; }
 
 DESKTOP=gnome
 source "$HERE/wayland_program_checks.sh"

@@ -76,6 +76,7 @@ def walk(n):
         walk(c)
 walk(json.load(sys.stdin))'
 }
+close_dialog() { "${RUN_AS[@]}" swaymsg '[app_id="example.orvane.Orvane"] kill' >/dev/null 2>&1; }
 desktop_after_balloon() {
     server_pid() {
         bus_call --dest=org.freedesktop.DBus /org/freedesktop/DBus \

@@ -5,9 +5,9 @@
 # Orvane" from the exported menu after its balloon. On a machine without a CD drive the program
 # gets an empty one, sr0, from the library FAKE_CD_DRIVE_LIB names (tests/e2e/fake_cd_drive.cpp),
 # which notes each lock and unlock it receives. Before sourcing: PROG, DESKTOP (a name for the
-# artefacts), give_up TEXT, windows (prints "app_id|title" of each window), shot NAME [OPTIONS]
-# (a screenshot into the artefacts); desktop_after_balloon, if defined, checks the desktop's
-# side of the first balloon.
+# artefacts), give_up TEXT, windows (prints "app_id|title" of each window), close_dialog (closes
+# the Properties dialog as its close button would), shot NAME [OPTIONS] (a screenshot into the
+# artefacts); desktop_after_balloon, if defined, checks the desktop's side of the first balloon.
 
 # ---- The program, on Qt's wayland platform ---------------------------------------------------
 TRACE=$WORK/program.log
@@ -62,9 +62,11 @@ dialog_up() { windows | grep -q '^example\.orvane\.Orvane|Properties$'; }
 check "the Properties dialog is a window with the desktop entry's app id" wait_for 15 dialog_up
 dialog_up || echo "  windows: $(windows | tr '\n' ' ')"
 shot "$DESKTOP-properties.png"
-"${RUN_AS[@]}" swaymsg '[app_id="example.orvane.Orvane"] kill' >/dev/null 2>&1
+# Closed as its title bar's close button does: a dialog left open would keep the spinning
+# disc on the icon over the padlock.
+close_dialog
 dialog_gone() { ! dialog_up; }
-wait_for 10 dialog_gone
+check "the Properties dialog closes at the desktop's request" wait_for 10 dialog_gone
 
 # ---- A host's ContextMenu: the program's popup would be a window of its own here -------------
 FROM=$(lines)
@@ -76,6 +78,7 @@ check "... and opens no window" no_program_window
 windows | grep -i orvane | sed 's/^/  window: /'
 
 # ---- Locked: the item is a menu only; a left click and ContextMenu open no window ------------
+READS=$(wc -l <"$WORK/property-calls.log")
 menu_click "Lock CD Drives"
 unlock_menu() { menu_entries | head -n1 | grep -q '|Unlock CD Drives$'; }
 check "locked, the exported menu is the unlock menu" wait_for 10 unlock_menu
@@ -83,9 +86,6 @@ check "locked, the item says it is a menu only (ItemIsMenu)" wait_for 5 item_is_
 # What the stand-in drive was asked, a request a line.
 drive_saw() { [ "$(cat "$DRIVE_LOG" 2>/dev/null)" = "$1" ]; }
 [ -n "$DRIVE_LOG" ] && check "the lock reached the drive" wait_for 5 drive_saw lock
-sleep 2  # the host redraws the icon with its padlock
-shot "$DESKTOP-locked.png" -g "0,0 1280x30"
-check "screenshot of the panel with the locked icon kept" test -s "$ART/$DESKTOP-locked.png"
 for call in Activate ContextMenu; do
     FROM=$(lines)
     item_call "$call" int32:11 int32:14
@@ -94,6 +94,18 @@ for call in Activate ContextMenu; do
     check "... and opens no window" no_program_window
     windows | grep -i orvane | sed 's/^/  window: /'
 done
+# The host draws the padlock once it has read the item's picture again after the lock: a fixed
+# wait is not enough (GNOME's extension and Plasma still showed the disc 2 to 5 s after it).
+icon_read() {
+    awk -v from="$READS" 'NR <= from { next }
+        /"IconPixmap"/ { found = 1 }
+        all && /"org.kde.StatusNotifierItem"/ { found = 1 }
+        { all = /member=GetAll/ } END { exit !found }' "$WORK/property-calls.log"
+}
+wait_for 20 icon_read || echo "  the host did not read the item's picture again"
+sleep 1
+shot "$DESKTOP-locked.png" -g "0,0 1280x30"
+check "screenshot of the panel with the locked icon kept" test -s "$ART/$DESKTOP-locked.png"
 disc_infos() { notifications | grep -c '^Disc Info'; }
 more_disc_infos() { [ "$(disc_infos)" -gt "$1" ]; }
 INFOS=$(disc_infos)
