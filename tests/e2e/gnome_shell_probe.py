@@ -3,9 +3,9 @@
 # ("app_id|title" a line) or a screenshot of the whole screen into FILE. The shell answers
 # callers that own one of the names it allows, which this probe takes first. It also gives
 # input as a remote desktop client does (mutter's RemoteDesktop service, no device needed):
-# "close" leaves the overview and presses Alt+F4 on the focused window; "click X Y" moves the
-# pointer to X, Y and clicks the left button there.
-# Usage: gnome_shell_probe.py windows | shot FILE | close | click X Y
+# "close" leaves the overview and presses Alt+F4 on the focused window; "escape" presses
+# Escape; "click X Y" moves the pointer to X, Y and clicks the left button there.
+# Usage: gnome_shell_probe.py windows | shot FILE | close | escape | click X Y
 import sys
 import time
 
@@ -13,7 +13,7 @@ import dbus
 
 # Linux input codes and X keysyms, as mutter takes them.
 BUTTON_LEFT = 0x110
-ALT_L, F4 = 0xFFE9, 0xFFC1
+ALT_L, F4, ESCAPE = 0xFFE9, 0xFFC1, 0xFF1B
 
 
 def remote_session():
@@ -26,6 +26,15 @@ def remote_session():
     # icons beside it: give the bar its new layout before pointing at anything.
     time.sleep(1)
     return session
+
+
+def press(*keysyms):
+    session = remote_session()
+    for keysym in keysyms:
+        session.NotifyKeyboardKeysym(dbus.UInt32(keysym), True)
+    for keysym in reversed(keysyms):
+        session.NotifyKeyboardKeysym(dbus.UInt32(keysym), False)
+    session.Stop()
 
 
 bus = dbus.SessionBus()
@@ -46,12 +55,9 @@ elif sys.argv[1] == "close":
     shell = bus.get_object("org.gnome.Shell", "/org/gnome/Shell")
     shell.Set("org.gnome.Shell", "OverviewActive", False,
               dbus_interface="org.freedesktop.DBus.Properties")
-    session = remote_session()
-    session.NotifyKeyboardKeysym(dbus.UInt32(ALT_L), True)
-    session.NotifyKeyboardKeysym(dbus.UInt32(F4), True)
-    session.NotifyKeyboardKeysym(dbus.UInt32(F4), False)
-    session.NotifyKeyboardKeysym(dbus.UInt32(ALT_L), False)
-    session.Stop()
+    press(ALT_L, F4)
+elif sys.argv[1] == "escape":
+    press(ESCAPE)
 else:
     x, y = float(sys.argv[2]), float(sys.argv[3])
     session = remote_session()

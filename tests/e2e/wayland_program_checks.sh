@@ -7,7 +7,8 @@
 # which notes each lock and unlock it receives. Before sourcing: PROG, DESKTOP (a name for the
 # artefacts), give_up TEXT, windows (prints "app_id|title" of each window), close_dialog (closes
 # the Properties dialog as its close button would), shot NAME [OPTIONS] (a screenshot into the
-# artefacts); desktop_after_balloon, if defined, checks the desktop's side of the first balloon.
+# artefacts); desktop_locked_click, if defined, clicks the locked icon on the desktop itself;
+# desktop_after_balloon, if defined, checks the desktop's side of the first balloon.
 
 # ---- The program, on Qt's wayland platform ---------------------------------------------------
 TRACE=$WORK/program.log
@@ -106,6 +107,7 @@ wait_for 20 icon_read || echo "  the host did not read the item's picture again"
 sleep 1
 shot "$DESKTOP-locked.png" -g "0,0 1280x30"
 check "screenshot of the panel with the locked icon kept" test -s "$ART/$DESKTOP-locked.png"
+declare -F desktop_locked_click >/dev/null && desktop_locked_click
 disc_infos() { notifications | grep -c '^Disc Info'; }
 more_disc_infos() { [ "$(disc_infos)" -gt "$1" ]; }
 INFOS=$(disc_infos)
