@@ -1,8 +1,7 @@
-// A CD drive for the end-to-end scripts on machines without one, put in LD_PRELOAD for the
-// program only: sr0, empty, shows up in the /sys/class/block listing with SCSI type 5, and its
-// node /dev/sr0 answers the drive status and door lock requests. Each lock and unlock the
-// "drive" receives is appended as a line "lock" or "unlock" to $FAKE_CD_DRIVE_LOG, so a script
-// sees that the request reached the drive. Every other path and descriptor goes to the C library.
+// An empty CD drive, sr0, for the end-to-end scripts on machines without one (LD_PRELOAD, for
+// the program only): listed in /sys/class/block with SCSI type 5, its node /dev/sr0 answers the
+// status and door lock requests, and each lock or unlock it gets is a line in $FAKE_CD_DRIVE_LOG.
+// Every other path and descriptor goes to the C library.
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
