@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 # Asks KWin on the session bus for what the tests need: the windows whose caption or class
 # holds one of the given words ("app_id|caption" a line), or a screenshot of the whole screen
-# into FILE (KWin must run with KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 for this caller).
-# Usage: kwin_probe.py windows WORD... | kwin_probe.py shot FILE
+# into FILE (KWin must run with KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 for this caller), or
+# closes the windows with the given caption as their close button would (a KWin script).
+# Usage: kwin_probe.py windows WORD... | kwin_probe.py shot FILE | kwin_probe.py close CAPTION
+import json
 import os
 import subprocess
 import sys
+import tempfile
 
 import dbus
 
@@ -22,6 +25,18 @@ if sys.argv[1] == "windows":
             seen.add(uuid)
             info = kwin.getWindowInfo(uuid, dbus_interface="org.kde.KWin")
             print("%s|%s" % (info.get("resourceClass", ""), info.get("caption", "")))
+elif sys.argv[1] == "close":
+    script = ("workspace.clientList().forEach(function (w) {"
+              " if (w.caption === %s) w.closeWindow(); });" % json.dumps(sys.argv[2]))
+    with tempfile.NamedTemporaryFile("w", suffix=".js", dir=os.environ["XDG_RUNTIME_DIR"]) as f:
+        f.write(script)
+        f.flush()
+        scripting = bus.get_object("org.kde.KWin", "/Scripting")
+        scripting.loadScript(f.name, "orvane-close", signature="ss",
+                             dbus_interface="org.kde.kwin.Scripting")
+        # Runs the scripts loaded and not yet running: this one.
+        scripting.start(dbus_interface="org.kde.kwin.Scripting")
+        scripting.unloadScript("orvane-close", dbus_interface="org.kde.kwin.Scripting")
 else:
     shots = bus.get_object("org.kde.KWin", "/org/kde/KWin/ScreenShot2")
     read, write = os.pipe()

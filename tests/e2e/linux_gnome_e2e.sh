@@ -58,6 +58,23 @@ export WAYLAND_DISPLAY=wayland-0
 probe() { "${RUN_AS[@]}" /usr/bin/python3 "$HERE/gnome_shell_probe.py" "$@"; }
 windows() { probe windows 2>/dev/null; }
 shot() { probe shot "$XDG_RUNTIME_DIR/$1" >/dev/null 2>&1 && cp "$XDG_RUNTIME_DIR/$1" "$ART/$1"; }
+close_dialog() { probe close >/dev/null 2>&1; }
+# A real left click on the padlock, through the shell's remote desktop input. The extension
+# does not read ItemIsMenu: one click opens the exported menu, drawn by the shell, and only a
+# double click calls Activate. The icon sits at x 1135 while the shell's screen-sharing
+# indicator shows beside it (at 1210 otherwise).
+desktop_locked_click() {
+    local from
+    from=$(lines)
+    probe click 1135 15 >/dev/null 2>&1
+    asked() { traced_after "$from" "host menu about to show"; }
+    check "locked, a left click on the icon: the shell asks the program for its menu" \
+        wait_for 10 asked
+    sleep 1
+    shot "$DESKTOP-locked-click.png"
+    check "... and the program opens no window" no_program_window
+    probe escape >/dev/null 2>&1
+}
 
 DESKTOP=gnome
 source "$HERE/wayland_program_checks.sh"

@@ -51,6 +51,7 @@ wait_for 90 plasma_host || give_up "plasmashell's tray registered no host"
 probe() { "${RUN_AS[@]}" /usr/bin/python3 "$HERE/kwin_probe.py" "$@"; }
 windows() { probe windows Orvane Properties 2>/dev/null; }
 shot() { probe shot "$XDG_RUNTIME_DIR/$1" >>"$WORK/shots.log" 2>&1 && cp "$XDG_RUNTIME_DIR/$1" "$ART/$1"; }
+close_dialog() { probe close Properties >>"$WORK/shots.log" 2>&1; }
 
 DESKTOP=kde
 source "$HERE/wayland_program_checks.sh"

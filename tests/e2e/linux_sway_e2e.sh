@@ -6,7 +6,8 @@
 # desktop entry's app id; while the drives are locked the item is a menu only, and neither a
 # left click nor a host's ContextMenu opens a window; balloons reach mako with their text
 # and none is empty; "Exit Orvane" from the exported menu ends the program after its
-# balloon. Without a CD drive the locked checks are skipped. A screenshot of the panel with the icon goes to the artefacts folder.
+# balloon. Screenshots of the panel with the icon, unlocked and locked, go to the artefacts
+# folder.
 # Usage: linux_sway_e2e.sh PROGRAM [ARTIFACTS_DIR]
 set -uo pipefail
 
@@ -75,6 +76,7 @@ def walk(n):
         walk(c)
 walk(json.load(sys.stdin))'
 }
+close_dialog() { "${RUN_AS[@]}" swaymsg '[app_id="example.orvane.Orvane"] kill' >/dev/null 2>&1; }
 desktop_after_balloon() {
     server_pid() {
         bus_call --dest=org.freedesktop.DBus /org/freedesktop/DBus \

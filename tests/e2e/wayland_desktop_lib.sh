@@ -75,7 +75,8 @@ start() {
 # ---- Session bus: its own socket, one service it may start ---------------------------------
 # bring_up_bus [EXEC]: the bus, with EXEC as the org.freedesktop.Notifications server it
 # starts on demand (none when the desktop is its own server); every call to that service is
-# recorded by dbus-monitor in $WORK/monitor.log, the item's signals in $WORK/item-signals.log.
+# recorded by dbus-monitor in $WORK/monitor.log, the item's signals in $WORK/item-signals.log,
+# the calls that read properties in $WORK/property-calls.log.
 bring_up_bus() {
     [ -n "${1:-}" ] && printf '[D-BUS Service]\nName=org.freedesktop.Notifications\nExec=%s\n' \
         "$1" >"$WORK/services/notifications.service"
@@ -89,6 +90,9 @@ bring_up_bus() {
     start monitor dbus-monitor --session "interface='org.freedesktop.Notifications'"
     # The item's change signals, as a host sees them.
     start item-signals dbus-monitor --session "type='signal',interface='org.kde.StatusNotifierItem'"
+    # The properties hosts read, to tell when a host fetched the item's new picture.
+    start property-calls dbus-monitor --session \
+        "type='method_call',interface='org.freedesktop.DBus.Properties'"
     sleep 0.3
 }
 

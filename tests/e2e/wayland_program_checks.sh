@@ -1,15 +1,28 @@
 # The program's checks on a Wayland desktop that a script brought up with
 # wayland_desktop_lib.sh (sourced, not run): the item, its tooltip and menu, GetProperty, the
 # Properties dialog's app id, no menu as a window (a host's ContextMenu; while locked, a left
-# click), balloons with their text and none empty, and "Exit Orvane" from the exported menu
-# after its balloon. Before sourcing: PROG, DESKTOP (a name for the artefacts), windows (prints
-# "app_id|title" of each window), shot NAME [OPTIONS] (a screenshot into the artefacts);
+# click too), the locked item a menu only, balloons with their text and none empty, and "Exit
+# Orvane" from the exported menu after its balloon. On a machine without a CD drive the program
+# gets an empty one, sr0, from the library FAKE_CD_DRIVE_LIB names (tests/e2e/fake_cd_drive.cpp),
+# which notes each lock and unlock it receives. Before sourcing: PROG, DESKTOP (a name for the
+# artefacts), give_up TEXT, windows (prints "app_id|title" of each window), close_dialog (closes
+# the Properties dialog as its close button would), shot NAME [OPTIONS] (a screenshot into the
+# artefacts); desktop_locked_click, if defined, clicks the locked icon on the desktop itself;
 # desktop_after_balloon, if defined, checks the desktop's side of the first balloon.
 
 # ---- The program, on Qt's wayland platform ---------------------------------------------------
 TRACE=$WORK/program.log
 export QT_QPA_PLATFORM=wayland ORVANE_TRACE=1
-start program "$PROG"
+# Locking needs a CD drive: without one the program says so in a balloon and stays unlocked.
+DRIVE_LOG=
+WITH_DRIVE=()
+if ! ls /dev/sr[0-9]* >/dev/null 2>&1; then
+    [ -f "${FAKE_CD_DRIVE_LIB:-}" ] ||
+        give_up "no CD drive here, and FAKE_CD_DRIVE_LIB names no stand-in library"
+    DRIVE_LOG=$XDG_RUNTIME_DIR/fake-sr0.log
+    WITH_DRIVE=(env "LD_PRELOAD=${NSS:+$NSS:}$FAKE_CD_DRIVE_LIB" "FAKE_CD_DRIVE_LOG=$DRIVE_LOG")
+fi
+start program "${WITH_DRIVE[@]}" "$PROG"
 APP=${PIDS[-1]}
 ended() { ! kill -0 "$APP" 2>/dev/null; }
 traced() { grep -qF -- "$1" "$TRACE"; }
@@ -19,7 +32,8 @@ traced_after() { awk -v from="$1" -v text="$2" 'NR > from && index($0, text) { f
 
 check "the program registers an item with the desktop's watcher" wait_for 20 item_found
 item_found || give_up "no item"
-tip_is_orvane() { item_get ToolTip | grep -q '^ *string "Orvane"$'; }
+# "Orvane", and while the start-up spin turns, "Orvane" and the primary drive.
+tip_is_orvane() { item_get ToolTip | grep -Eq '^ *string "Orvane( /dev/sr[0-9]+)?"$'; }
 check "the item's tooltip reads Orvane" wait_for 10 tip_is_orvane
 check "the item carries a menu ($MENU)" bash -c '[[ $1 == /* ]] && [ "$1" != /NO_DBUSMENU ]' _ "$MENU"
 main_menu() { menu_entries | grep -q '|Lock CD Drives$'; }
@@ -49,9 +63,11 @@ dialog_up() { windows | grep -q '^example\.orvane\.Orvane|Properties$'; }
 check "the Properties dialog is a window with the desktop entry's app id" wait_for 15 dialog_up
 dialog_up || echo "  windows: $(windows | tr '\n' ' ')"
 shot "$DESKTOP-properties.png"
-"${RUN_AS[@]}" swaymsg '[app_id="example.orvane.Orvane"] kill' >/dev/null 2>&1
+# Closed as its title bar's close button does: a dialog left open would keep the spinning
+# disc on the icon over the padlock.
+close_dialog
 dialog_gone() { ! dialog_up; }
-wait_for 10 dialog_gone
+check "the Properties dialog closes at the desktop's request" wait_for 10 dialog_gone
 
 # ---- A host's ContextMenu: the program's popup would be a window of its own here -------------
 FROM=$(lines)
@@ -62,30 +78,55 @@ sleep 1
 check "... and opens no window" no_program_window
 windows | grep -i orvane | sed 's/^/  window: /'
 
-# ---- Locked: the item is a menu; a left click opens no window --------------------------------
-# Locking needs a CD drive; without one the program says so in a balloon and stays unlocked.
-if ls /dev/sr[0-9]* >/dev/null 2>&1; then
-    menu_click "Lock CD Drives"
-    unlock_menu() { menu_entries | head -n1 | grep -q '|Unlock CD Drives$'; }
-    check "locked, the exported menu is the unlock menu" wait_for 10 unlock_menu
-    check "locked, the item says it is a menu only (ItemIsMenu)" wait_for 5 item_is_menu true
+# ---- Locked: the item is a menu only; a left click and ContextMenu open no window ------------
+READS=$(wc -l <"$WORK/property-calls.log")
+menu_click "Lock CD Drives"
+unlock_menu() { menu_entries | head -n1 | grep -q '|Unlock CD Drives$'; }
+check "locked, the exported menu is the unlock menu" wait_for 10 unlock_menu
+check "locked, the item says it is a menu only (ItemIsMenu)" wait_for 5 item_is_menu true
+# What the stand-in drive was asked, a request a line.
+drive_saw() { [ "$(cat "$DRIVE_LOG" 2>/dev/null)" = "$1" ]; }
+[ -n "$DRIVE_LOG" ] && check "the lock reached the drive" wait_for 5 drive_saw lock
+for call in Activate ContextMenu; do
     FROM=$(lines)
-    item_call Activate int32:11 int32:14
-    check "a locked left click (Activate) reaches the program" wait_for 10 declined
+    item_call "$call" int32:11 int32:14
+    check "locked, a host's $call reaches the program" wait_for 10 declined
     sleep 1
     check "... and opens no window" no_program_window
-    menu_click "Unlock CD Drives"
-    check "unlocked again, the item is not a menu only" wait_for 10 item_is_menu false
-else
-    echo "SKIP: locked checks: no CD drive on this machine"
-fi
-
-# ---- Balloons: the bus starts mako for the first --------------------------------------------
-menu_click "Disc Info"
-disc_info_seen() { notifications | grep -q '^Disc Info'; }
-check "the Disc Info balloon reaches the notification server with its title" \
-    wait_for 15 disc_info_seen
+    windows | grep -i orvane | sed 's/^/  window: /'
+done
+# The host draws the padlock once it has read the item's picture again after the lock: a fixed
+# wait is not enough (GNOME's extension and Plasma still showed the disc 2 to 5 s after it).
+icon_read() {
+    awk -v from="$READS" 'NR <= from { next }
+        /"IconPixmap"/ { found = 1 }
+        all && /"org.kde.StatusNotifierItem"/ { found = 1 }
+        { all = /member=GetAll/ } END { exit !found }' "$WORK/property-calls.log"
+}
+wait_for 20 icon_read || echo "  the host did not read the item's picture again"
+sleep 1
+shot "$DESKTOP-locked.png" -g "0,0 1280x30"
+check "screenshot of the panel with the locked icon kept" test -s "$ART/$DESKTOP-locked.png"
+declare -F desktop_locked_click >/dev/null && desktop_locked_click
+disc_infos() { notifications | grep -c '^Disc Info'; }
+more_disc_infos() { [ "$(disc_infos)" -gt "$1" ]; }
+INFOS=$(disc_infos)
+menu_click "Unlock CD Drives"
+check "unlocked again, the item is not a menu only" wait_for 10 item_is_menu false
+check "unlocked again, the exported menu is the main menu" wait_for 10 main_menu
+[ -n "$DRIVE_LOG" ] && check "the drive saw the lock, then the unlock" wait_for 5 drive_saw \
+    $'lock\nunlock'
+# The unlock ends, after its two waits, with the disc information balloon: the bus starts
+# the notification server for it.
+check "the unlock's Disc Info balloon reaches the notification server with its title" \
+    wait_for 15 more_disc_infos "$INFOS"
 declare -F desktop_after_balloon >/dev/null && desktop_after_balloon
+
+# ---- Balloons: Disc Info from the menu -------------------------------------------------------
+INFOS=$(disc_infos)
+menu_click "Disc Info"
+check "the Disc Info balloon reaches the notification server with its title" \
+    wait_for 15 more_disc_infos "$INFOS"
 sleep 1
 shot "$DESKTOP-balloon.png"
 check "screenshot with the balloon kept" test -s "$ART/$DESKTOP-balloon.png"

@@ -96,6 +96,13 @@ if(ORVANE_XVFB AND ORVANE_XDOTOOL AND ORVANE_GTK_SNI_TRAY AND ORVANE_CONVERT AND
                        TIMEOUT 150 LABELS e2e RUN_SERIAL TRUE)
 endif()
 
+# An empty CD drive, sr0, that the Wayland scripts preload into the program where the
+# machine has none, so the locked checks run; the scripts find it through FAKE_CD_DRIVE_LIB.
+add_library(orvane_fake_cd_drive MODULE ${PROJECT_SOURCE_DIR}/tests/e2e/fake_cd_drive.cpp)
+target_link_libraries(orvane_fake_cd_drive PRIVATE ${CMAKE_DL_LIBS})
+orvane_strict_warnings(orvane_fake_cd_drive)
+set(ORVANE_FAKE_CD_DRIVE FAKE_CD_DRIVE_LIB=$<TARGET_FILE:orvane_fake_cd_drive>)
+
 # The program on a Wayland desktop: headless sway with waybar's tray, mako started by the bus
 # on demand, the program on Qt's wayland platform (as an unused uid when run as root: sway
 # refuses root).
@@ -108,7 +115,8 @@ if(ORVANE_SWAY AND ORVANE_WAYBAR AND ORVANE_MAKO AND ORVANE_GRIM AND ORVANE_DBUS
            COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/linux_sway_e2e.sh
                    $<TARGET_FILE:orvane> ${CMAKE_BINARY_DIR}/artifacts)
   # Its waits are bounded; it takes about 15 to 25 s.
-  set_tests_properties(linux_sway_e2e PROPERTIES TIMEOUT 150 LABELS e2e RUN_SERIAL TRUE)
+  set_tests_properties(linux_sway_e2e PROPERTIES ENVIRONMENT "${ORVANE_FAKE_CD_DRIVE}"
+                       TIMEOUT 150 LABELS e2e RUN_SERIAL TRUE)
 endif()
 # The same checks on GNOME Shell (headless, Wayland only) with the AppIndicator extension.
 find_program(ORVANE_GNOME_SHELL gnome-shell)
@@ -119,7 +127,8 @@ if(ORVANE_GNOME_SHELL AND ORVANE_DCONF AND ORVANE_DBUS_DAEMON
            COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/linux_gnome_e2e.sh
                    $<TARGET_FILE:orvane> ${CMAKE_BINARY_DIR}/artifacts)
   # Its waits are bounded; it takes about 20 to 30 s.
-  set_tests_properties(linux_gnome_e2e PROPERTIES TIMEOUT 150 LABELS e2e RUN_SERIAL TRUE)
+  set_tests_properties(linux_gnome_e2e PROPERTIES ENVIRONMENT "${ORVANE_FAKE_CD_DRIVE}"
+                       TIMEOUT 150 LABELS e2e RUN_SERIAL TRUE)
 endif()
 # And on KDE Plasma (headless kwin_wayland, plasmashell's tray).
 find_program(ORVANE_KWIN_WAYLAND kwin_wayland)
@@ -129,5 +138,6 @@ if(ORVANE_KWIN_WAYLAND AND ORVANE_PLASMASHELL AND ORVANE_CONVERT AND ORVANE_DBUS
            COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/linux_kde_e2e.sh
                    $<TARGET_FILE:orvane> ${CMAKE_BINARY_DIR}/artifacts)
   # Its waits are bounded; plasmashell takes 5 to 45 s to come up here.
-  set_tests_properties(linux_kde_e2e PROPERTIES TIMEOUT 200 LABELS e2e RUN_SERIAL TRUE)
+  set_tests_properties(linux_kde_e2e PROPERTIES ENVIRONMENT "${ORVANE_FAKE_CD_DRIVE}"
+                       TIMEOUT 200 LABELS e2e RUN_SERIAL TRUE)
 endif()
