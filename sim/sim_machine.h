@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/app/app.h"
+#include "sim/sim_core.h"
 #include "sim/sim_dialogs.h"
 #include "sim/sim_drives.h"
 #include "sim/sim_launcher.h"
@@ -21,25 +21,17 @@ namespace orv::sim {
 class SimMachine {
 public:
     SimMachine() : machine{shell, loop, drives, store, startup, launcher, regional, dialogs} {}
+    ~SimMachine() { core.end(); }  // the window goes before the fakes it holds
 
     // Starts the core as the ports' main does: the App, its start-up, then the command the
     // program was started with (`orvane --lock` with no running copy). From then on the
     // core is reached through events() and seen through the fakes; state() shows what no
     // fake can (what the core believes), for assertions only.
     CoreEvents& start(const std::optional<ProgramCommand>& command = std::nullopt) {
-        App& core = app();
-        core.start();
-        if (command) core.RunAfterStartupSpin(*command);
-        return core;
+        return core.start(command);
     }
-    CoreEvents& events() {
-        assert(app_ && "start() the core first");
-        return *app_;
-    }
-    const MainState& state() const {
-        assert(app_ && "start() the core first");
-        return app_->state;
-    }
+    CoreEvents& events() { return core.events(); }
+    const MainState& state() const { return core.state(); }
 
     // The user's hand, through the events a port passes on: a press of the left or right
     // button on the icon (the mouse messages of its callback), and an entry chosen from a
@@ -56,19 +48,6 @@ public:
     static constexpr std::uint32_t kLeftPress = 0x201, kRightPress = 0x204;
     static constexpr std::uint64_t kStartupSpinMs = 2500;  // the spin takes about 2.2 s
 
-    // Creates the App (not started yet); call app().start() or startApp().
-    App& app() {
-        if (!app_) {
-            app_ = std::make_unique<App>(machine);
-            loop.setEvents(app_.get());
-        }
-        return *app_;
-    }
-    App& startApp() {
-        app().start();
-        return *app_;
-    }
-
     SimShell shell;
     SimLoop loop;
     SimDrives drives;
@@ -78,9 +57,7 @@ public:
     SimRegional regional;
     SimDialogs dialogs;
     Machine machine;
-
-private:
-    std::unique_ptr<App> app_;
+    SimCore core{machine, loop};
 };
 
 }  // namespace orv::sim

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,25 +99,12 @@ protected:
     ~Lifecycle() override { end(); }
 
     // The window is made and the port connects to its events; nothing is started yet.
-    CoreEvents& connect() {
-        if (!core_) {
-            core_ = std::make_unique<App>(machine);
-            sm.loop.setEvents(core_.get());
-        }
-        return *core_;
-    }
-    CoreEvents& start() {
-        connect();
-        core_->start();
-        return *core_;
-    }
+    CoreEvents& connect() { return program.connect(); }
+    CoreEvents& start() { return program.start(); }
     // What the core believes, for what no fake shows.
-    const MainState& state() const { return core_->state; }
+    const MainState& state() const { return program.state(); }
     // The port's main returns: the window goes with it.
-    void end() {
-        sm.loop.setEvents(nullptr);
-        core_.reset();
-    }
+    void end() { program.end(); }
     // Index of the first journal line starting with `prefix`, or -1.
     int first(const std::string& prefix) const {
         for (std::size_t k = 0; k < journal.size(); ++k) {
@@ -139,9 +125,7 @@ protected:
     JournalDrives drives;
     JournalStore store;
     Machine machine;
-
-private:
-    std::unique_ptr<App> core_;
+    sim::SimCore program{machine, sm.loop};
 };
 
 }  // namespace orv

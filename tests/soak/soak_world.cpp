@@ -136,8 +136,7 @@ SoakRun::SoakRun(std::uint64_t seed, DriveNaming naming) : rng_(seed), naming_(n
 }
 
 SoakRun::~SoakRun() {
-    if (session_) session_->loop.setEvents(nullptr);
-    window_.reset();
+    program_.reset();
 }
 
 std::string SoakRun::driveName(std::size_t number) const {
@@ -162,19 +161,17 @@ bool SoakRun::dialogLoaded() const {
 }
 
 bool SoakRun::start() {
-    if (session_) session_->loop.setEvents(nullptr);
     core_ = nullptr;
     state_ = nullptr;
-    window_.reset();
+    program_.reset();
     machine_.reset();
     session_ = std::make_unique<Session>();
     Session& s = *session_;
     machine_ = std::make_unique<Machine>(
         Machine{s.shell, s.loop, drives_, store_, s.startup, s.launcher, s.regional, s.dialogs});
-    window_ = std::make_unique<App>(*machine_);
-    core_ = window_.get();
-    state_ = &window_->state;
-    s.loop.setEvents(core_);
+    program_ = std::make_unique<sim::SimCore>(*machine_, s.loop);
+    core_ = &program_->connect();
+    state_ = &program_->state();
     ++starts_;
     seedingAllowed_ = store_.failingReads.count("OpenExplore") == 0 &&
                       store_.get("Settings", "OpenExplore").value_or("").empty();
@@ -183,7 +180,7 @@ bool SoakRun::start() {
     drives_.heldByProgram.clear();  // a door the last run left locked is not this run's
     return event("start", [this] {
         starting_ = true;
-        window_->start();
+        program_->start();
         starting_ = false;
     });
 }

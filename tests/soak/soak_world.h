@@ -123,10 +123,10 @@ private:
     WatchedStore store_;
     std::unique_ptr<Session> session_;
     std::unique_ptr<Machine> machine_;
-    // The main window, as a port's main holds it: made and started in start(), destroyed
-    // when the run starts the program again. Everything else goes through core_ (the
-    // events a port sends) and state_ (what the core believes, read by the checks only).
-    std::unique_ptr<App> window_;
+    // The program, as a port's main holds it: made and started in start(), ended when the
+    // run starts the program again. Everything else goes through core_ (the events a port
+    // sends) and state_ (what the core believes, read by the checks only).
+    std::unique_ptr<sim::SimCore> program_;
     CoreEvents* core_ = nullptr;
     const MainState* state_ = nullptr;
     std::uint64_t starts_ = 0;
