@@ -1,7 +1,8 @@
 // The yardstick for the Linux benchmarks: the smallest Qt tray program, one QSystemTrayIcon
 // with one icon. With BARE_SWAP_FRAMES=N it swaps between six prebuilt icons every
 // millisecond (BARE_SWAP_MS to change) for N frames after docking and prints the CPU time
-// per swap.
+// per swap. With BARE_TICK_MS=N an empty timer wakes it every N ms: the floor a program
+// that wakes as often as the disc watch pays on this machine, whatever it does then.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -65,6 +66,13 @@ int main(int argc, char** argv) {
                               ? qEnvironmentVariableIntValue("BARE_SWAP_MS")
                               : 1;
         QTimer::singleShot(1500, [&swap, every] { swap.start(every); });
+    }
+    // A coarse timer, as the program's disc watch is: the wake-up alone, with no work.
+    QTimer tick;
+    if (const int every = qEnvironmentVariableIntValue("BARE_TICK_MS"); every > 0) {
+        QObject::connect(&tick, &QTimer::timeout, [] {});
+        tick.setTimerType(Qt::PreciseTimer);  // as the program's timers are
+        tick.start(every);
     }
     return app.exec();
 }

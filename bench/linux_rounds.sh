@@ -85,13 +85,16 @@ echo "bench: linux: steady state, ${STEADY_S} s idle with no drive"
 wait_for 10 no_icon '("orvane" "Orvane")'
 steady_ours=$("$TOOLS/dock_time" orvane -- "$ORV" 2>>"$WORK/dock.log" | awk '{print $2}')
 steady_bare=$("$TOOLS/dock_time" bare_qt_tray -- "$BARE" 2>>"$WORK/dock.log" | awk '{print $2}')
-PIDS+=($steady_ours $steady_bare)
-if [ -n "$steady_ours" ] && [ -n "$steady_bare" ]; then
+# The tick's yardstick: the bare program woken by an empty timer as often as the disc watch
+# wakes ours. A wake-up alone costs a share of a millisecond here, more on a busy machine.
+steady_waker=$(BARE_TICK_MS=7500 "$TOOLS/dock_time" bare_qt_tray -- "$BARE" 2>>"$WORK/dock.log" | awk '{print $2}')
+PIDS+=($steady_ours $steady_bare $steady_waker)
+if [ -n "$steady_ours" ] && [ -n "$steady_bare" ] && [ -n "$steady_waker" ]; then
     sleep 5  # the start-up spin and the start's own writes are over
-    o1=$(cpu_ms "$steady_ours") b1=$(cpu_ms "$steady_bare")
+    o1=$(cpu_ms "$steady_ours") b1=$(cpu_ms "$steady_bare") k1=$(cpu_ms "$steady_waker")
     ow1=$(wakeups "$steady_ours") bw1=$(wakeups "$steady_bare")
     writes=$("$TOOLS/file_writes" "$XDG_CONFIG_HOME/Orvane" Orvane.ini "$STEADY_S")
-    o2=$(cpu_ms "$steady_ours") b2=$(cpu_ms "$steady_bare")
+    o2=$(cpu_ms "$steady_ours") b2=$(cpu_ms "$steady_bare") k2=$(cpu_ms "$steady_waker")
     ow2=$(wakeups "$steady_ours") bw2=$(wakeups "$steady_bare")
     record L.steady_writes.ours "$(value_of writes "$writes")"
     record L.steady_cpu.ours "$(awk -v a="$o1" -v b="$o2" 'BEGIN {printf "%.3f", b - a}')"
@@ -99,14 +102,14 @@ if [ -n "$steady_ours" ] && [ -n "$steady_bare" ]; then
     record L.steady_wakeups.ours "$((ow2 - ow1))"
     record L.steady_wakeups.bare "$((bw2 - bw1))"
     # With no drive the disc watch ticks every 7.5 s for the whole span and each tick changes
-    # nothing: the CPU per tick, beside the bare program's CPU over the same 7.5 s.
+    # nothing: the CPU per tick, beside the bare program's per wake of its empty timer.
     ticks=$(awk -v s="$STEADY_S" 'BEGIN {printf "%.3f", s / 7.5}')
     record L.tick_cpu.ours "$(awk -v a="$o1" -v b="$o2" -v n="$ticks" 'BEGIN {printf "%.4f", (b - a) / n}')"
-    record L.tick_cpu.bare "$(awk -v a="$b1" -v b="$b2" -v n="$ticks" 'BEGIN {printf "%.4f", (b - a) / n}')"
+    record L.tick_cpu.bare "$(awk -v a="$k1" -v b="$k2" -v n="$ticks" 'BEGIN {printf "%.4f", (b - a) / n}')"
 else
     echo "bench: linux: the steady-state programs did not dock"
 fi
-kill -KILL $steady_ours $steady_bare 2>/dev/null
+kill -KILL $steady_ours $steady_bare $steady_waker 2>/dev/null
 
 echo "bench: linux: disc-watch read and Pause(2000)"
 vol=$("$TOOLS/volume_read" /dev/sr0 20000)

@@ -103,6 +103,7 @@ print_report() {
         row "CPU over the same ${STEADY_S:-300} s (ms)" L.steady_cpu.ours L.steady_cpu.bare 1 2 ""
         row "wakeups over the same ${STEADY_S:-300} s" L.steady_wakeups.ours L.steady_wakeups.bare 1 0 ""
         row "disc-watch tick, no drive: CPU per tick (ms)" L.tick_cpu.ours L.tick_cpu.bare 1 3 "<=0.5"
+        echo "(the tick's bare figure: the bare program woken every 7.5 s by an empty timer)"
         row "disc-watch volume query (us per read)" L.volume_us.ours "" 1 2 ""
         row "drive listing of a no-disc tick (us)" L.listing_us.ours "" 1 2 ""
         echo "(${VOLUME_NOTE:-volume query not run}; no CD drive on this machine)"
