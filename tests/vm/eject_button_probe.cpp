@@ -11,10 +11,8 @@
 #include <string>
 
 #include "ports/linux/drives/drives.h"
-#include "tests/vm/host_link.h"
+#include "tests/vm/button_press.h"
 #include "tests/vm/lock_holder.h"
-#include "tests/vm/real_drive_rig.h"
-#include "tests/vm/udev_log.h"
 
 namespace orv::vm {
 namespace {
@@ -26,37 +24,19 @@ enum class Before {
     MarkerOfAKilledProgram,
 };
 
-struct ButtonRow {
-    const char* name;
-    Before before;
-    Verdict verdict;
-    bool opens;
-};
-void PrintTo(const ButtonRow& row, std::ostream* out) {
-    *out << row.name;
-}
-
-class EjectButtonTest : public ::testing::TestWithParam<ButtonRow> {
+class EjectButtonTest : public ButtonPressTest<Before> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(std::getenv("UDEVD_LOG")) << "udevd is not running in this phase";
-        ASSERT_TRUE(ResetDrive(kDiscDrive));
-        Settle();
-        host.moves();
-    }
     void TearDown() override {
         holder.reset();
-        ResetDrive(kDiscDrive);
-        Settle();
+        ButtonPressTest::TearDown();
     }
 
-    HostLink& host = HostLink::instance();
     lnx::LinuxDrives drives;
     std::unique_ptr<LockHolder> holder;
 };
 
 TEST_P(EjectButtonTest, TheButtonOpensTheTrayUnlessTheProgramHoldsItsLock) {
-    const ButtonRow& row = GetParam();
+    const ButtonRow<Before>& row = GetParam();
     const std::string device = kDiscDrive.device;
     switch (row.before) {
         case Before::LockedByTheProgram:
@@ -69,12 +49,8 @@ TEST_P(EjectButtonTest, TheButtonOpensTheTrayUnlessTheProgramHoldsItsLock) {
             ASSERT_TRUE(drives.setMediaLock(device, false));
             break;
         case Before::MountedWithoutTheProgramsLock:
-            // As on a desktop: the disc is mounted, and udev has locked the drive itself
-            // (cdrom_id --lock-media on every change event). Neither lock is the program's.
-            ASSERT_EQ(MountDisc(), "");
-            std::system("udevadm trigger --action=change /sys/block/sr0");
-            Settle();
-            ASSERT_TRUE(host.state(kDiscDrive.qemuId).locked) << "udev did not lock the drive";
+            // Neither the mount's lock nor udev's is the program's.
+            MountAsTheDiskServiceDoes();
             break;
         case Before::MarkerOfAKilledProgram:
             holder = std::make_unique<LockHolder>(device);
@@ -84,17 +60,9 @@ TEST_P(EjectButtonTest, TheButtonOpensTheTrayUnlessTheProgramHoldsItsLock) {
             ASSERT_TRUE(host.state(kDiscDrive.qemuId).locked) << "a killed program keeps its lock";
             break;
     }
-    Settle();
-    ASSERT_FALSE(host.state(kDiscDrive.qemuId).trayOpen);
-    const std::streamoff offset = LogSize();
-
-    host.pressEjectButton(kDiscDrive.qemuId);
-    EXPECT_EQ(GuardVerdict(host, offset, row.verdict != Verdict::NotAsked), row.verdict);
-    if (row.opens) {
-        EXPECT_TRUE(TrayOpensWithinPatience(host)) << "the button did not open the tray";
-    } else {
-        Settle();  // udev has answered the request: whatever it did is done
-        EXPECT_FALSE(host.state(kDiscDrive.qemuId).trayOpen) << "the button opened a locked tray";
+    PressAndJudge(row);
+    if (HasFatalFailure()) return;
+    if (!row.opens) {
         EXPECT_TRUE(host.state(kDiscDrive.qemuId).locked);
         // The program's own unlock still works afterwards, and the button then opens.
         holder->end(WayOut::Exit);
@@ -105,15 +73,17 @@ TEST_P(EjectButtonTest, TheButtonOpensTheTrayUnlessTheProgramHoldsItsLock) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EjectButtonTest,
-    ::testing::Values(ButtonRow{"locked_by_the_program_stays_shut", Before::LockedByTheProgram,
-                                Verdict::Kept, false},
+    ::testing::Values(ButtonRow<Before>{"locked_by_the_program_stays_shut",
+                                        Before::LockedByTheProgram, Verdict::Kept, false},
                       // An unlocked door opens at the press; the drive asks nobody.
-                      ButtonRow{"unlocked_by_the_program_opens",
-                                Before::LockedThenUnlockedByTheProgram, Verdict::NotAsked, true},
-                      ButtonRow{"mounted_and_locked_by_udev_only_opens",
-                                Before::MountedWithoutTheProgramsLock, Verdict::Refused, true},
-                      ButtonRow{"marker_of_a_killed_program_opens", Before::MarkerOfAKilledProgram,
-                                Verdict::Refused, true}),
+                      ButtonRow<Before>{"unlocked_by_the_program_opens",
+                                        Before::LockedThenUnlockedByTheProgram, Verdict::NotAsked,
+                                        true},
+                      ButtonRow<Before>{"mounted_and_locked_by_udev_only_opens",
+                                        Before::MountedWithoutTheProgramsLock, Verdict::Refused,
+                                        true},
+                      ButtonRow<Before>{"marker_of_a_killed_program_opens",
+                                        Before::MarkerOfAKilledProgram, Verdict::Refused, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

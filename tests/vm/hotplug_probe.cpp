@@ -23,6 +23,7 @@
 
 #include "ports/linux/drives/disk_instance.h"
 #include "ports/linux/drives/held_locks.h"
+#include "tests/vm/child_probe.h"
 #include "tests/vm/host_link.h"
 #include "tests/vm/lock_holder.h"
 #include "tests/vm/udev_log.h"
@@ -72,15 +73,13 @@ struct Account {
 void PrintTo(const Account& account, std::ostream* out) {
     *out << account.name;
 }
-constexpr uid_t kDesktopUser = 1000;
-constexpr gid_t kCdromGroup = 24;
 
 // The desktop user's runtime folder, as the login manager makes it, where the program
 // leaves its markers. The user reaches the drives through the group cdrom (see plug()).
 void PrepareDesktopUser() {
-    const std::string runtime = "/run/user/" + std::to_string(kDesktopUser);
+    const std::string runtime = "/run/user/" + std::to_string(kDesktopUser.uid);
     std::filesystem::create_directories(runtime);
-    ASSERT_EQ(::chown(runtime.c_str(), kDesktopUser, kDesktopUser), 0);
+    ASSERT_EQ(::chown(runtime.c_str(), kDesktopUser.uid, kDesktopUser.gid), 0);
     ASSERT_EQ(::chmod(runtime.c_str(), 0700), 0);
 }
 
@@ -219,7 +218,7 @@ TEST_P(HotplugEjectButtonTest, ALockFollowsItsDriveAndNeverAStaleOne) {
 
 INSTANTIATE_TEST_SUITE_P(Accounts, HotplugEjectButtonTest,
                          ::testing::Values(Account{"root", 0},
-                                           Account{"desktop_user", kDesktopUser}),
+                                           Account{"desktop_user", kDesktopUser.uid}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,7 +2,6 @@
 // last-resort release installed as main() installs it, and the parent's handle on it.
 #include "tests/vm/lock_holder.h"
 
-#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,14 +14,13 @@
 
 #include "ports/linux/drives/drives.h"
 #include "ports/linux/drives/held_locks.h"
+#include "tests/vm/child_probe.h"
 
 namespace orv::vm {
 
 namespace {
 
-constexpr const char* kSelf = "/bin/orvane";
 constexpr int kStartWaitMs = 60000;
-constexpr gid_t kCdromGroup = 24;  // Debian's cdrom group, as the VM's /etc/group names it
 
 [[noreturn]] void Throw() {
     throw std::runtime_error("nobody catches this");
@@ -55,50 +53,23 @@ int RunLockHolder(const std::string& device) {
 }
 
 LockHolder::LockHolder(const std::string& device, uid_t user) {
-    int down[2], up[2];
-    if (::pipe(down) != 0) return;
-    if (::pipe(up) != 0) {
-        ::close(down[0]);
-        ::close(down[1]);
-        return;
-    }
-    std::fflush(nullptr);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-        ::dup2(down[0], 0);
-        ::dup2(up[1], 1);
-        ::close(down[0]);
-        ::close(down[1]);
-        ::close(up[0]);
-        ::close(up[1]);
-        if (user != 0) {
-            const gid_t cdrom = kCdromGroup;
-            const std::string runtime = "/run/user/" + std::to_string(user);
-            if (::setgroups(1, &cdrom) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0) {
-                ::_exit(126);
-            }
-            ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        }
-        ::execl(kSelf, kSelf, "--hold-lock", device.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(down[0]);
-    ::close(up[1]);
-    toChild_ = down[1];
-    if (pid_ < 0) {
-        ::close(up[0]);
-        return;
-    }
+    const UserAccount account{user, user, {kCdromGroup}};
+    const ChildProbe child =
+        StartChildProbe({"--hold-lock", device}, user != 0 ? &account : nullptr);
+    pid_ = child.pid;
+    toChild_ = child.toChild;
+    if (pid_ < 0) return;
+    const int fromChild = child.fromChild;
     // The first line of the holder: "locked" or "refused".
     std::string line;
-    pollfd waitFor{up[0], POLLIN, 0};
+    pollfd waitFor{fromChild, POLLIN, 0};
     while (line.find('\n') == std::string::npos && ::poll(&waitFor, 1, kStartWaitMs) == 1) {
         char buffer[64];
-        const ssize_t n = ::read(up[0], buffer, sizeof buffer);
+        const ssize_t n = ::read(fromChild, buffer, sizeof buffer);
         if (n <= 0) break;
         line.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(up[0]);
+    ::close(fromChild);
     locked_ = line == "locked\n";
 }
 

@@ -12,9 +12,7 @@
 #include <ostream>
 #include <string>
 
-#include "tests/vm/host_link.h"
-#include "tests/vm/real_drive_rig.h"
-#include "tests/vm/udev_log.h"
+#include "tests/vm/button_press.h"
 #include "tests/vm/user_program.h"
 
 namespace orv::vm {
@@ -26,40 +24,16 @@ enum class UserBefore {
     OtherAccountsMarker,  // the door is locked by udev for the mount; the marker is another's
 };
 
-struct UserButtonRow {
-    const char* name;
-    UserBefore before;
-    Verdict verdict;
-    bool opens;
-};
-void PrintTo(const UserButtonRow& row, std::ostream* out) {
-    *out << row.name;
-}
+using UserButtonRow = ButtonRow<UserBefore>;
 
-class UserEjectButtonTest : public ::testing::TestWithParam<UserButtonRow> {
+class UserEjectButtonTest : public ButtonPressTest<UserBefore> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(std::getenv("UDEVD_LOG")) << "udevd is not running in this phase";
-        ASSERT_TRUE(ResetDrive(kDiscDrive));
-        Settle();
-        host.moves();
-    }
     void TearDown() override {
         user.reset();
         ::unlink(otherMarker.c_str());
-        ResetDrive(kDiscDrive);
-        Settle();
-    }
-    // As on a desktop: udev locks the drive itself for the mount (cdrom_id --lock-media on
-    // each change event).
-    void MountAsTheDiskServiceDoes() {
-        ASSERT_EQ(MountDisc(), "");
-        std::system("udevadm trigger --action=change /sys/block/sr0");
-        Settle();
-        ASSERT_TRUE(host.state(kDiscDrive.qemuId).locked) << "udev did not lock the drive";
+        ButtonPressTest::TearDown();
     }
 
-    HostLink& host = HostLink::instance();
     std::unique_ptr<UserProgram> user;
     const std::string otherMarker = "/run/user/1001/orvane-eject-guard/sr0";
 };
@@ -91,18 +65,8 @@ TEST_P(UserEjectButtonTest, TheButtonFollowsTheUsersLockWithTheDiscMounted) {
             break;
         }
     }
-    Settle();
-    ASSERT_FALSE(host.state(kDiscDrive.qemuId).trayOpen);
-    const std::streamoff offset = LogSize();
-
-    host.pressEjectButton(kDiscDrive.qemuId);
-    EXPECT_EQ(GuardVerdict(host, offset, row.verdict != Verdict::NotAsked), row.verdict);
-    if (row.opens) {
-        EXPECT_TRUE(TrayOpensWithinPatience(host)) << "the button did not open the tray";
-        return;
-    }
-    Settle();
-    EXPECT_FALSE(host.state(kDiscDrive.qemuId).trayOpen) << "the button opened a locked tray";
+    PressAndJudge(row);
+    if (HasFatalFailure() || row.opens) return;
     // The user's unlock then lets the button through.
     ASSERT_EQ(user->ask("unlock /dev/sr0"), "ok");
     EXPECT_FALSE(host.state(kDiscDrive.qemuId).locked);

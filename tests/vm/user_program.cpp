@@ -3,7 +3,6 @@
 #include "tests/vm/user_program.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <linux/cdrom.h>
 #include <poll.h>
 #include <signal.h>
@@ -30,7 +29,6 @@ namespace orv::vm {
 
 namespace {
 
-constexpr const char* kSelf = "/bin/orvane";
 constexpr int kAnswerWaitMs = 60000;
 
 // The desktop's disk service, as the user's program reaches it: it asks the probe (root)
@@ -106,31 +104,10 @@ UserProgram::UserProgram(const UserAccount& account) {
     ::mkdir("/run/user", 0755);
     ::mkdir(runtime.c_str(), 0700);
     if (::chown(runtime.c_str(), account.uid, account.gid) != 0) return;
-    int down[2], up[2];
-    if (::pipe(down) != 0) return;
-    if (::pipe(up) != 0) {
-        ::close(down[0]);
-        ::close(down[1]);
-        return;
-    }
-    std::fflush(nullptr);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-        ::dup2(down[0], 0);
-        ::dup2(up[1], 1);
-        for (int fd : {down[0], down[1], up[0], up[1]}) ::close(fd);
-        if (::setgroups(account.groups.size(), account.groups.data()) != 0 ||
-            ::setgid(account.gid) != 0 || ::setuid(account.uid) != 0) {
-            ::_exit(126);
-        }
-        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        ::execl(kSelf, kSelf, "--user-program", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(down[0]);
-    ::close(up[1]);
-    toChild_ = down[1];
-    fromChild_ = up[0];
+    const ChildProbe child = StartChildProbe({"--user-program"}, &account);
+    pid_ = child.pid;
+    toChild_ = child.toChild;
+    fromChild_ = child.fromChild;
 }
 
 UserProgram::~UserProgram() {

@@ -9,19 +9,10 @@
 #include <sys/types.h>
 
 #include <string>
-#include <vector>
+
+#include "tests/vm/child_probe.h"
 
 namespace orv::vm {
-
-struct UserAccount {
-    uid_t uid;
-    gid_t gid;
-    std::vector<gid_t> groups;
-};
-// uid 1000 in the cdrom group, as a desktop's first user; and an account on the same
-// machine with no access to the drives (an SSH login, say).
-inline const UserAccount kDesktopUser{1000, 1000, {24}};
-inline const UserAccount kOtherUser{1001, 1001, {}};
 
 // The user's side: `orvane --user-program`. Requests: "lock DEVICE", "unlock DEVICE",
 // "eject DEVICE", "close DEVICE", "quit"; and for the record of what the kernel grants

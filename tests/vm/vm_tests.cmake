@@ -9,6 +9,7 @@ set(ORVANE_VM_CACHE ${PROJECT_SOURCE_DIR}/build/vm-cache
 if(TARGET orvane_linux_os)
   set(_vm ${PROJECT_SOURCE_DIR}/tests/vm)
   add_executable(vm_drive_probe
+    ${_vm}/child_probe.cpp
     ${_vm}/eject_button_probe.cpp
     ${_vm}/host_link.cpp
     ${_vm}/hotplug_probe.cpp
