@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "os_test_folder.h"
+#include "private_bus.h"
 #include "qt_test_app.h"
 
 // Failures print the text, not the bytes of the string object.
@@ -168,15 +169,9 @@ protected:
                        .arg(services)
                        .toUtf8());
         conf.close();
-        // Its address is the first line the daemon prints.
-        daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
-                      QStringLiteral("--print-address=1")});
-        ASSERT_TRUE(daemon.waitForStarted(5000)) << "dbus-daemon is not installed";
-        ASSERT_TRUE(QTest::qWaitFor([this] { return daemon.canReadLine(); }, 5000));
-        address = QString::fromUtf8(daemon.readLine()).trimmed();
-        const QDBusConnection program = QDBusConnection::connectToBus(address, kProgram);
-        ASSERT_TRUE(program.isConnected()) << address.toStdString();
+        ASSERT_NO_FATAL_FAILURE(bus.start(config));
+        const QDBusConnection program = QDBusConnection::connectToBus(bus.address(), kProgram);
+        ASSERT_TRUE(program.isConnected()) << bus.address().toStdString();
     }
     void TearDown() override {
         // The server the bus started, by the id it logged.
@@ -185,12 +180,11 @@ protected:
         }
         QDBusConnection::disconnectFromBus(kServer);
         QDBusConnection::disconnectFromBus(kProgram);
-        daemon.kill();
-        daemon.waitForFinished(5000);
+        bus.stop();
     }
     // Registers the stand-in under the service's well-known name, from a second connection.
     void startServer() {
-        QDBusConnection server = QDBusConnection::connectToBus(address, kServer);
+        QDBusConnection server = QDBusConnection::connectToBus(bus.address(), kServer);
         ASSERT_TRUE(server.registerVirtualObject("/org/freedesktop/Notifications", &fake));
         ASSERT_TRUE(server.registerService("org.freedesktop.Notifications"));
     }
@@ -217,8 +211,7 @@ protected:
     QApplication& app = test::QtApp();  // first: every Qt object below needs it
     test::ScratchFolder folder;
     QString serverLog;
-    QProcess daemon;
-    QString address;
+    test::PrivateBus bus;
     QSystemTrayIcon icon;
     FakeNotifications fake;
 };

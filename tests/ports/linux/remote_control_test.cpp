@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "private_bus.h"
 #include "qt_test_app.h"
 
 namespace orv::lnx {
@@ -51,24 +52,18 @@ public:
 class CommandServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                      QStringLiteral("--print-address=1")});
-        ASSERT_TRUE(daemon.waitForStarted(5000)) << "dbus-daemon is not installed";
-        ASSERT_TRUE(QTest::qWaitFor([this] { return daemon.canReadLine(); }, 5000));
-        address = QString::fromUtf8(daemon.readLine()).trimmed();
+        ASSERT_NO_FATAL_FAILURE(bus.start());
         service = std::make_unique<CommandService>(
-            core, QDBusConnection::connectToBus(address, kProgram));
+            core, QDBusConnection::connectToBus(bus.address(), kProgram));
         ASSERT_TRUE(service->registered());
     }
     void TearDown() override {
         service.reset();
         QDBusConnection::disconnectFromBus(kProgram);
         QDBusConnection::disconnectFromBus(kClient);
-        daemon.kill();
-        daemon.waitForFinished(5000);
+        bus.stop();
     }
-    QDBusConnection client() const { return QDBusConnection::connectToBus(address, kClient); }
+    QDBusConnection client() const { return QDBusConnection::connectToBus(bus.address(), kClient); }
     // Calls a method of the service and waits for its answer, the event loop running.
     QDBusMessage call(const QString& interface, const QString& member, const QVariantList& args) {
         QDBusMessage message =
@@ -86,8 +81,7 @@ protected:
     static constexpr const char* kProgram = "orvane-command-test-program";
     static constexpr const char* kClient = "orvane-command-test-client";
     QApplication& app = test::QtApp();
-    QProcess daemon;
-    QString address;
+    test::PrivateBus bus;
     RecordingCore core;
     std::unique_ptr<CommandService> service;
 };
@@ -209,7 +203,7 @@ TEST_F(CommandServiceTest, LockedIsAPropertyWithAChangeSignal) {
     // Another program on the bus watching the service, as a panel applet would.
     QProcess monitor;
     monitor.start(QStringLiteral("gdbus"),
-                  {QStringLiteral("monitor"), QStringLiteral("--address"), address,
+                  {QStringLiteral("monitor"), QStringLiteral("--address"), bus.address(),
                    QStringLiteral("--dest"), QString::fromLatin1(kCommandService)});
     ASSERT_TRUE(monitor.waitForStarted(5000)) << "gdbus is not installed";
     QTest::qWait(1000);  // its match rule is in place
@@ -263,7 +257,7 @@ TEST_F(CommandServiceTest, ASecondStartDeliversAndReportsTheRefusal) {
         std::atomic<int> status{-1};
         std::thread sender([&] {
             status = SendToRunningCopy({CommandName::Eject, "sr1"}, "orvane",
-                                       QDBusConnection::connectToBus(address, kClient));
+                                       QDBusConnection::connectToBus(bus.address(), kClient));
         });
         EXPECT_TRUE(QTest::qWaitFor([&] { return status != -1; }, 10000));
         sender.join();

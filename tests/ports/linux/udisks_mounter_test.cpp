@@ -16,6 +16,7 @@
 
 #include "os_test_folder.h"
 #include "ports/linux/drives/drives.h"
+#include "private_bus.h"
 #include "qt_test_app.h"
 
 #ifndef ORVANE_FAKE_UDISKS
@@ -53,13 +54,8 @@ struct Answer {
 class UDisksMounterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                      QStringLiteral("--print-address=1")});
-        ASSERT_TRUE(daemon.waitForStarted(5000)) << "dbus-daemon is not installed";
-        ASSERT_TRUE(QTest::qWaitFor([this] { return daemon.canReadLine(); }, 10000));
-        address = QString::fromUtf8(daemon.readLine()).trimmed();
-        ASSERT_TRUE(QDBusConnection::connectToBus(address, kProgram).isConnected());
+        ASSERT_NO_FATAL_FAILURE(bus.start());
+        ASSERT_TRUE(QDBusConnection::connectToBus(bus.address(), kProgram).isConnected());
     }
     void TearDown() override {
         mounter.reset();
@@ -68,8 +64,7 @@ protected:
             service.kill();
             service.waitForFinished(5000);
         }
-        daemon.kill();
-        daemon.waitForFinished(5000);
+        bus.stop();
     }
     // Starts the stand-in in `mode` and waits until it owns the service's name.
     void startService(const QString& mode) {
@@ -80,7 +75,7 @@ protected:
         service.setProcessChannelMode(QProcess::ForwardedChannels);
         // Debian's own Python, which python3-dbus and python3-gi belong to.
         service.start(QStringLiteral("/usr/bin/python3"),
-                      {QStringLiteral(ORVANE_FAKE_UDISKS), address, mode});
+                      {QStringLiteral(ORVANE_FAKE_UDISKS), bus.address(), mode});
         ASSERT_TRUE(service.waitForStarted(5000));
         QDBusConnection bus(kProgram);
         ASSERT_TRUE(QTest::qWaitFor(
@@ -133,9 +128,8 @@ protected:
     static constexpr const char* kProgram = "orvane-udisks-test";
     QApplication& app = test::QtApp();
     ScratchFolder folder;
-    QProcess daemon;
+    test::PrivateBus bus;
     QProcess service;
-    QString address;
     std::shared_ptr<RecordingFallback> fallback = std::make_shared<RecordingFallback>();
     std::unique_ptr<UDisksMounter> mounter;
 };
