@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     if (argc < 2) return 2;
     const std::string command = argv[1];
     const std::string drive = argc > 2 ? argv[2] : "";
-    // The door strings are formed for the drive string exactly as given ("E", "E:\\") and the
+    // The door strings are formed for the drive string exactly as given ("E", "E:\") and the
     // lock opens the device the lock argument ("E:") names, as the menus and commands do.
     orv::w32::Win32Drives drives;
     if (command == "list") return List(drives);
