@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <vector>
 
-#include "core/app/app.h"
 #include "ports/linux/tray/pictures.h"
 #include "ports/linux/tray/tray_icon.h"
 #include "qt_test_app.h"
@@ -158,17 +157,16 @@ protected:
     }
     void SetUp() override {
         sm.drives.setNaming(DriveNaming::DevicePaths);
-        sm.drives.add("/dev/sr0");
-        app = std::make_unique<App>(machine);
-        sm.loop.setEvents(app.get());
-        shell.setEvents(app.get());
-        app->start();
-        sm.loop.advance(10'000);  // the start-up spin is over
+        sm.drives.disc("/dev/sr0", "MYDISC");
+        shell.setEvents(&core.connect());
+        shell.setLockStateReport([this](bool locked) { reported.push_back(locked); });
+        core.start();
+        // The start-up spin is over and the watch has seen the disc twice: it rests.
+        sm.loop.advance(20'000);
     }
     void TearDown() override {
         shell.setEvents(nullptr);
-        sm.loop.setEvents(nullptr);
-        app.reset();
+        core.end();
     }
     std::vector<std::string> Shown() { return Texts(shell.hostMenu().menu()); }
     // Chooses an item of the menu as the desktop would, and lets the choice arrive.
@@ -180,11 +178,12 @@ protected:
     }
 
     static Pictures* pictures;
+    std::vector<bool> reported;  // the lock state as the port publishes it
     sim::SimMachine sm;
     QtTrayShell shell{*pictures, QtTrayShell::MenuDrawer::Desktop};
     Machine machine{shell,      sm.loop,     sm.drives,   sm.store,
                     sm.startup, sm.launcher, sm.regional, sm.dialogs};
-    std::unique_ptr<App> app;
+    sim::SimCore core{machine, sm.loop};
 };
 Pictures* DesktopDrawnMenuTest::pictures = nullptr;
 
@@ -196,18 +195,18 @@ TEST_F(DesktopDrawnMenuTest, TheIconCarriesTheMainMenuFromTheStart) {
 }
 
 TEST_F(DesktopDrawnMenuTest, TheDesktopsLookDoesTheRightClicksWorkWithoutAPopup) {
-    app->Timer2.SetEnabled(false);
-    ASSERT_FALSE(app->Timer4.Enabled());
+    ASSERT_FALSE(sm.loop.timerEnabled(TimerId::Timer2)) << "the watch rests";
+    ASSERT_FALSE(sm.loop.timerEnabled(TimerId::Timer4));
     emit shell.hostMenu().menu().aboutToShow();
-    EXPECT_TRUE(app->Timer2.Enabled()) << "the disc watch is armed";
-    EXPECT_TRUE(app->Timer4.Enabled()) << "the menu opening starts a spin run";
+    EXPECT_TRUE(sm.loop.timerEnabled(TimerId::Timer2)) << "the disc watch is armed";
+    EXPECT_TRUE(sm.loop.timerEnabled(TimerId::Timer4)) << "the menu opening starts a spin run";
     EXPECT_EQ(shell.menus().current(), nullptr) << "no popup of the program's own";
 }
 
 TEST_F(DesktopDrawnMenuTest, LockAndUnlockChosenFromItSwapTheMenuAtOnce) {
     EXPECT_FALSE(shell.itemIsMenu()) << "a left click does the click action";
     Choose("Lock CD Drives");
-    ASSERT_TRUE(app->state.DrivesLocked);
+    ASSERT_EQ(reported, std::vector<bool>{true});
     EXPECT_TRUE(sm.drives.find("/dev/sr0")->locked);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"Unlock CD Drives", "Cancel"}));
     // The desktop draws the unlock menu on a left click as well: on Wayland the program has
@@ -215,11 +214,12 @@ TEST_F(DesktopDrawnMenuTest, LockAndUnlockChosenFromItSwapTheMenuAtOnce) {
     EXPECT_TRUE(shell.itemIsMenu());
 
     Choose("Cancel");
-    EXPECT_TRUE(app->state.DrivesLocked);
+    EXPECT_EQ(reported, std::vector<bool>{true});
+    EXPECT_TRUE(sm.drives.find("/dev/sr0")->locked);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"Unlock CD Drives", "Cancel"}));
 
     Choose("Unlock CD Drives");
-    EXPECT_FALSE(app->state.DrivesLocked);
+    EXPECT_EQ(reported, (std::vector<bool>{true, false}));
     EXPECT_FALSE(shell.itemIsMenu());
     EXPECT_FALSE(sm.drives.find("/dev/sr0")->locked);
     ASSERT_FALSE(Shown().empty());

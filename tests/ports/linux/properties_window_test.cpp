@@ -297,14 +297,10 @@ struct KeyboardRig {
     KeyboardRig() {
         sm.store.set("Settings", "OpenExplore", "01");  // "Explore CD" is selected at load
         sm.drives.add("D:\\");
-        app = std::make_unique<App>(machine);
-        sm.loop.setEvents(app.get());
-        app->start();
-        app->onMenuCommand(MenuItemId::Properties, 0);
+        core.start().onMenuCommand(MenuItemId::Properties, 0);
     }
     ~KeyboardRig() {
-        sm.loop.setEvents(nullptr);
-        app.reset();
+        core.end();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     std::string stored(const char* key) const {
@@ -314,7 +310,7 @@ struct KeyboardRig {
     Factory factory;
     Machine machine{sm.shell,   sm.loop,     sm.drives,   sm.store,
                     sm.startup, sm.launcher, sm.regional, factory};
-    std::unique_ptr<App> app;
+    sim::SimCore core{machine, sm.loop};
 };
 
 TEST(PropertiesKeyboard, EnterKeepsAPickMadeWithTheKeyboardEscapeDoesNot) {

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/app/app.h"
 #include "os_test_folder.h"
 #include "ports/linux/settings/ini_text.h"
 #include "ports/linux/settings/settings_store.h"
@@ -195,8 +194,8 @@ TEST_P(LostMarkTest, TheMarkComesBackAndNothingElseIsOverwritten) {
         IniSettingsStore store(file);
         Machine onFile{machine.shell,   machine.loop,     machine.drives,   store,
                        machine.startup, machine.launcher, machine.regional, machine.dialogs};
-        App app(onFile);
-        app.SeedDefaultSettings();
+        sim::SimCore core(onFile, machine.loop);
+        core.start();
         EXPECT_TRUE(machine.startup.saves.empty()) << "start-up must not be turned on";
         EXPECT_EQ(store.read("Orvane", "Settings", "OpenExplore"), "01");
         for (const auto& [key, value] : c.kept) {
@@ -241,8 +240,8 @@ TEST_F(SettingsFileTest, ADamagedFileWithNothingReadableIsNoFirstRun) {
         IniSettingsStore store(path);
         Machine onFile{machine.shell,   machine.loop,     machine.drives,   store,
                        machine.startup, machine.launcher, machine.regional, machine.dialogs};
-        App app(onFile);
-        app.start();
+        sim::SimCore core(onFile, machine.loop);
+        core.start();
         EXPECT_TRUE(machine.startup.saves.empty()) << "start-up must not be turned on";
         EXPECT_EQ(store.read("Orvane", "Settings", "LoadStartup"), "");
         // The first start cannot tell and writes no mark; the second finds a value and does.

@@ -1,13 +1,15 @@
 // A small program for the drive script: runs the core's drive procedures on the real Win32
-// drives and prints what they found, one fact a line, for a script to check under Wine.
+// drives, with no program window, and prints what they found, one fact a line, for a script
+// to check under Wine.
 // Commands: list | label ROOT | eject DRIVE | close DRIVE | lock DRIVE | unlock DRIVE
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "core/drives/door_commands.h"
 #include "core/drives/drive_list.h"
+#include "core/drives/drive_naming.h"
 #include "ports/win32/drives/drives.h"
-#include "sim/sim_machine.h"
 
 namespace {
 
@@ -31,23 +33,20 @@ int main(int argc, char** argv) {
     if (argc < 2) return 2;
     const std::string command = argv[1];
     const std::string drive = argc > 2 ? argv[2] : "";
-    // The core's own procedures with everything but the drives simulated: the door commands
-    // and the lock then travel exactly the way the program sends them.
-    orv::sim::SimMachine sim;
+    // The door strings are formed for the drive string exactly as given ("E", "E:\") and the
+    // lock opens the device the lock argument ("E:") names, as the menus and commands do.
     orv::w32::Win32Drives drives;
-    orv::Machine machine{sim.shell,   sim.loop,     drives,       sim.store,
-                         sim.startup, sim.launcher, sim.regional, sim.dialogs};
-    orv::App app(machine);
     if (command == "list") return List(drives);
     if (command == "label") {
         const orv::VolumeInfo info = orv::ReadVolumeInfo(drives, drive);
         std::printf("label=[%s]\n", info.VolumeName.c_str());
         return 0;
     }
-    if (command == "eject") app.EjectDrive(drive);
-    if (command == "close") app.CloseDrive(drive);
+    if (command == "eject" || command == "close") orv::MoveTray(drives, drive, command == "eject");
     if (command == "lock" || command == "unlock") {
-        std::printf("%s=%d\n", command.c_str(), app.SetDriveLock(drive, command == "lock") ? 1 : 0);
+        const bool done = drives.setMediaLock(orv::LockDevicePath(drives.naming(), drive),
+                                              command == "lock", nullptr);
+        std::printf("%s=%d\n", command.c_str(), done ? 1 : 0);
     }
     std::printf("done %s\n", command.c_str());
     return 0;

@@ -17,7 +17,7 @@ set_tests_properties(win32_os_tests PROPERTIES
   ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-os" TIMEOUT 300)
 
 add_executable(orvane_win32_drive_probe drive_probe.cpp)
-target_link_libraries(orvane_win32_drive_probe PRIVATE orvane_win32_os orvane_sim)
+target_link_libraries(orvane_win32_drive_probe PRIVATE orvane_win32_os)
 
 # Scripts, not run through the emulator: they prepare their own prefixes first.
 add_test(NAME win32_drives_wine

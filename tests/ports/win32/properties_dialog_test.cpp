@@ -314,16 +314,13 @@ protected:
                                               sm.launcher, sm.regional, *dialogs});
         sm.store.set("Settings", "OpenExplore", "01");  // "Explore CD" is selected at load
         sm.drives.add("D:\\");
-        app = std::make_unique<App>(*machine);
-        sm.loop.setEvents(app.get());
-        app->start();
-        app->onMenuCommand(MenuItemId::Properties, 0);
+        core = std::make_unique<sim::SimCore>(*machine, sm.loop);
+        core->start().onMenuCommand(MenuItemId::Properties, 0);
         dialog = FindWindowA(nullptr, "Properties");
         Pump(*loop);
     }
     void TearDown() override {
-        sm.loop.setEvents(nullptr);
-        app.reset();
+        core.reset();
         dialogs.reset();
         loop.reset();
         DestroyWindow(owner);
@@ -350,7 +347,7 @@ protected:
     std::unique_ptr<Win32EventLoop> loop;
     std::unique_ptr<Win32DialogFactory> dialogs;
     std::unique_ptr<Machine> machine;
-    std::unique_ptr<App> app;
+    std::unique_ptr<sim::SimCore> core;
 };
 
 struct KeyCase {

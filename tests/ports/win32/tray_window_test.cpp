@@ -26,14 +26,11 @@ protected:
     void SetUp() override {
         sm.store.set("Settings", "OpenExplore", "01");
         sm.drives.add("D:\\");  // no disc: a left click opens the tray
-        app = std::make_unique<App>(machine);
-        sm.loop.setEvents(app.get());
-        shell.connect(*app, loop);
-        app->start();
     }
-    void TearDown() override {
-        sm.loop.setEvents(nullptr);
-        app.reset();
+    // The program's main: the window's events go to the core, which then starts.
+    void start() {
+        shell.connect(core.connect(), loop);
+        core.start();
     }
     void click(WPARAM iconId, LPARAM mouseMessage) {
         SendMessageA(shell.window(), kTrayCallbackMessage, iconId, mouseMessage);
@@ -45,10 +42,11 @@ protected:
     Win32EventLoop loop{shell.window()};
     Machine machine{shell,      sm.loop,     sm.drives,   sm.store,
                     sm.startup, sm.launcher, sm.regional, sm.dialogs};
-    std::unique_ptr<App> app;
+    sim::SimCore core{machine, sm.loop};
 };
 
 TEST_F(TrayWindowTest, OnlyCallbacksOfIconOneReachTheProgram) {
+    start();
     const struct {
         const char* name;
         WPARAM iconId;
@@ -71,7 +69,8 @@ TEST_F(TrayWindowTest, OnlyCallbacksOfIconOneReachTheProgram) {
 // The shell sends the balloon's events through the icon's callback whatever the icon's
 // version; with "close the tray when the pointer passes" on, none of them may move the tray.
 TEST_F(TrayWindowTest, BalloonEventsMoveNoTray) {
-    app->state.AutoCloseMouse = true;
+    sm.store.set("Settings", "AutoCD", "01");
+    start();
     const struct {
         const char* name;
         LPARAM message;
@@ -95,8 +94,9 @@ TEST_F(TrayWindowTest, BalloonEventsMoveNoTray) {
 // The system's session-end messages: the announcement runs the drive work before it is
 // answered yes, a refused end leaves the program as it was, the end itself ends it.
 TEST_F(TrayWindowTest, SessionEndMessagesRunTheDriveWorkAtTheAnnouncement) {
+    start();
     const auto lockDrives = [&] {
-        app->onMenuCommand(MenuItemId::LockCD, 0);
+        core.events().onMenuCommand(MenuItemId::LockCD, 0);
         ASSERT_TRUE(sm.drives.find("D:\\")->locked);
     };
     lockDrives();
@@ -137,6 +137,7 @@ void CALLBACK EndMenuSoon(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 TEST_F(TrayWindowTest, MainMenuComesUpAfterTheHiddenWindowIsBroughtForward) {
+    start();
     HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr,
                                  nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(other, nullptr);
