@@ -12,19 +12,11 @@ ART=${2:-$(dirname "$PROG")/artifacts}
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$HERE/wayland_desktop_lib.sh"
 EXTENSION=ubuntu-appindicators@ubuntu.com
-for tool in gnome-shell dconf dbus-daemon dbus-send dbus-monitor /usr/bin/python3; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
-done
+require_tools gnome-shell dconf dbus-daemon dbus-send dbus-monitor /usr/bin/python3
 [ -d "/usr/share/gnome-shell/extensions/$EXTENSION" ] ||
     { echo "FAIL: the AppIndicator extension is not installed"; exit 1; }
 
-give_up() {
-    echo "FAIL: $1"
-    for log in gnome program; do
-        [ -s "$WORK/$log.log" ] && tail -n 15 "$WORK/$log.log" | sed "s/^/  $log: /"
-    done
-    exit 1
-}
+give_up() { give_up_showing "$1" gnome program; }
 
 # The shell's notification server is a service of its own that the bus starts.
 cp /usr/share/dbus-1/services/org.gnome.Shell.Notifications.service "$WORK/services/"

@@ -13,18 +13,10 @@ PROG=$(realpath "${1:?usage: linux_kde_e2e.sh PROGRAM [ARTIFACTS_DIR]}")
 ART=${2:-$(dirname "$PROG")/artifacts}
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$HERE/wayland_desktop_lib.sh"
-for tool in kwin_wayland plasmashell dbus-daemon dbus-send dbus-monitor convert /usr/bin/python3 \
-    dbus-update-activation-environment; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
-done
+require_tools kwin_wayland plasmashell dbus-daemon dbus-send dbus-monitor convert /usr/bin/python3 \
+    dbus-update-activation-environment
 
-give_up() {
-    echo "FAIL: $1"
-    for log in kde plasmashell program; do
-        [ -s "$WORK/$log.log" ] && tail -n 15 "$WORK/$log.log" | sed "s/^/  $log: /"
-    done
-    exit 1
-}
+give_up() { give_up_showing "$1" kde plasmashell program; }
 
 # Plasma's own services (kded5, the activity manager, ...) are started by the bus.
 for service in /usr/share/dbus-1/services/org.kde.*.service; do cp "$service" "$WORK/services/"; done

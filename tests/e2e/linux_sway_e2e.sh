@@ -14,18 +14,9 @@ set -uo pipefail
 PROG=$(realpath "${1:?usage: linux_sway_e2e.sh PROGRAM [ARTIFACTS_DIR]}")
 ART=${2:-$(dirname "$PROG")/artifacts}
 source "$(dirname "${BASH_SOURCE[0]}")/wayland_desktop_lib.sh"
-for tool in sway swaymsg waybar mako grim dbus-daemon dbus-send dbus-monitor \
-    dbus-update-activation-environment; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
-done
+require_tools sway swaymsg waybar mako grim dbus-daemon dbus-send dbus-monitor dbus-update-activation-environment
 
-give_up() {
-    echo "FAIL: $1"
-    for log in sway waybar program; do
-        [ -s "$WORK/$log.log" ] && tail -n 15 "$WORK/$log.log" | sed "s/^/  $log: /"
-    done
-    exit 1
-}
+give_up() { give_up_showing "$1" sway waybar program; }
 
 bring_up_bus /usr/bin/mako
 

@@ -10,6 +10,24 @@
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../lib" && pwd)/checks.sh"
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../lib" && pwd)/session_bus.sh"
 
+# Fails at once when one of the tools the desktop needs is missing.
+require_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
+    done
+}
+# Ends the run with its reason and the last lines of each log named (in $WORK).
+give_up_showing() {
+    local reason=$1 log
+    shift
+    echo "FAIL: $reason"
+    for log in "$@"; do
+        [ -s "$WORK/$log.log" ] && tail -n 15 "$WORK/$log.log" | sed "s/^/  $log: /"
+    done
+    exit 1
+}
+
 mkdir -p "$ART"
 WORK=$(mktemp -d /tmp/orvane-wayland.XXXXXX)
 chmod 755 "$WORK"
