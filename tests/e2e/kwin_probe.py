@@ -9,6 +9,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 
 import dbus
 
@@ -28,14 +29,18 @@ if sys.argv[1] == "windows":
 elif sys.argv[1] == "close":
     script = ("workspace.clientList().forEach(function (w) {"
               " if (w.caption === %s) w.closeWindow(); });" % json.dumps(sys.argv[2]))
+    scripting = bus.get_object("org.kde.KWin", "/Scripting")
+    # A script of the same name still loaded from a try before would refuse this one.
+    scripting.unloadScript("orvane-close", dbus_interface="org.kde.kwin.Scripting")
     with tempfile.NamedTemporaryFile("w", suffix=".js", dir=os.environ["XDG_RUNTIME_DIR"]) as f:
         f.write(script)
         f.flush()
-        scripting = bus.get_object("org.kde.KWin", "/Scripting")
         scripting.loadScript(f.name, "orvane-close", signature="ss",
                              dbus_interface="org.kde.kwin.Scripting")
-        # Runs the scripts loaded and not yet running: this one.
+        # Runs the scripts loaded and not yet running: this one. KWin runs it from its own
+        # loop after the call returns, so it stays loaded a moment before it is unloaded.
         scripting.start(dbus_interface="org.kde.kwin.Scripting")
+        time.sleep(1)
         scripting.unloadScript("orvane-close", dbus_interface="org.kde.kwin.Scripting")
 else:
     shots = bus.get_object("org.kde.KWin", "/org/kde/KWin/ScreenShot2")

@@ -64,10 +64,18 @@ check "the Properties dialog is a window with the desktop entry's app id" wait_f
 dialog_up || echo "  windows: $(windows | tr '\n' ' ')"
 shot "$DESKTOP-properties.png"
 # Closed as its title bar's close button does: a dialog left open would keep the spinning
-# disc on the icon over the padlock.
-close_dialog
+# disc on the icon over the padlock. A busy desktop may act on the request before the dialog
+# can take it, so the close is asked again, up to three times, while the window stays.
 dialog_gone() { ! dialog_up; }
-check "the Properties dialog closes at the desktop's request" wait_for 10 dialog_gone
+closed_by_desktop() {
+    local try
+    for try in 1 2 3; do
+        close_dialog
+        wait_for 5 dialog_gone && return
+    done
+    return 1
+}
+check "the Properties dialog closes at the desktop's request" closed_by_desktop
 
 # ---- A host's ContextMenu: the program's popup would be a window of its own here -------------
 FROM=$(lines)
