@@ -182,6 +182,16 @@ struct LostMarkCase {
     bool setAside;                                          // the damaged file is kept aside
 };
 
+// The program started on a real settings file, the rest of its machine simulated.
+struct ProgramOnFile {
+    explicit ProgramOnFile(const std::string& file) : store(file) { core.start(); }
+    sim::SimMachine machine;
+    IniSettingsStore store;
+    Machine onFile{machine.shell,   machine.loop,     machine.drives,   store,
+                   machine.startup, machine.launcher, machine.regional, machine.dialogs};
+    sim::SimCore core{onFile, machine.loop};
+};
+
 class LostMarkTest : public ::testing::TestWithParam<LostMarkCase> {};
 
 TEST_P(LostMarkTest, TheMarkComesBackAndNothingElseIsOverwritten) {
@@ -190,12 +200,9 @@ TEST_P(LostMarkTest, TheMarkComesBackAndNothingElseIsOverwritten) {
     const std::string file = own.write("Orvane.ini", c.content);
     for (int start = 1; start <= 2; ++start) {
         SCOPED_TRACE("start " + std::to_string(start));
-        sim::SimMachine machine;
-        IniSettingsStore store(file);
-        Machine onFile{machine.shell,   machine.loop,     machine.drives,   store,
-                       machine.startup, machine.launcher, machine.regional, machine.dialogs};
-        sim::SimCore core(onFile, machine.loop);
-        core.start();
+        ProgramOnFile program(file);
+        const sim::SimMachine& machine = program.machine;
+        IniSettingsStore& store = program.store;
         EXPECT_TRUE(machine.startup.saves.empty()) << "start-up must not be turned on";
         EXPECT_EQ(store.read("Orvane", "Settings", "OpenExplore"), "01");
         for (const auto& [key, value] : c.kept) {
@@ -236,12 +243,9 @@ TEST_F(SettingsFileTest, ADamagedFileWithNothingReadableIsNoFirstRun) {
     folder.write("Orvane.ini", std::string(kDamaged, sizeof kDamaged - 1));
     for (int start = 1; start <= 2; ++start) {
         SCOPED_TRACE("start " + std::to_string(start));
-        sim::SimMachine machine;
-        IniSettingsStore store(path);
-        Machine onFile{machine.shell,   machine.loop,     machine.drives,   store,
-                       machine.startup, machine.launcher, machine.regional, machine.dialogs};
-        sim::SimCore core(onFile, machine.loop);
-        core.start();
+        ProgramOnFile program(path);
+        const sim::SimMachine& machine = program.machine;
+        IniSettingsStore& store = program.store;
         EXPECT_TRUE(machine.startup.saves.empty()) << "start-up must not be turned on";
         EXPECT_EQ(store.read("Orvane", "Settings", "LoadStartup"), "");
         // The first start cannot tell and writes no mark; the second finds a value and does.
